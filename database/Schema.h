@@ -1,0 +1,37 @@
+// The site database's schema: tables, indexes, the view and the application
+// role's table.
+//
+// The schema is made of parts, each a list of portable statements (the SQL
+// that SQLite and PostgreSQL share). CreateSiteSchema runs every part, in
+// order, on a connection opened as the database owner.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/db/Connection.h"
+
+namespace mdg::database {
+
+// The site's own tables (controllers, door groups, master door groups,
+// credentials, function groups, transaction tables, database locks, ...).
+std::vector<std::string_view> SiteTableStatements();
+// The reference host's tables (operators and rights, error log, audit trail,
+// host transactions, component locks).
+std::vector<std::string_view> HostTableStatements();
+
+// The application role every component connection must enter.
+inline constexpr std::string_view kApplicationRole = "Quorvane Users";
+
+// Creates every table, index and view. REQUIRES: an owner connection on an
+// empty database.
+void CreateSiteSchema(db::Connection& owner);
+
+// Stores the role's password as a salted hash. Fast hashing is for test
+// fixtures only; real sites use the interactive cost.
+enum class HashCost { kInteractive, kTestOnly };
+void SetApplicationRolePassword(db::Connection& owner, std::string_view password,
+                                HashCost cost = HashCost::kInteractive);
+
+}  // namespace mdg::database

@@ -1,0 +1,63 @@
+#include "platform/db/Recordset.h"
+
+#include <cctype>
+
+#include "platform/errors/Error.h"
+
+namespace mdg::db {
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+Recordset::Recordset(std::vector<std::string> columns, std::vector<Row> rows)
+    : columns_(std::move(columns)), rows_(std::move(rows)) {}
+
+void Recordset::MoveNext() {
+  if (IsEOF()) Raise(3021, "Either BOF or EOF is True, or the current record has been deleted.");
+  ++pos_;
+}
+
+int Recordset::ColumnIndex(std::string_view name) const {
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    if (EqualsNoCase(columns_[i], name)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+const Value& Recordset::Field(std::string_view name) const {
+  const int i = ColumnIndex(name);
+  if (i < 0) {
+    Raise(3265, "Item cannot be found in the collection corresponding to the requested name or "
+                "ordinal: " + std::string(name));
+  }
+  if (IsEOF()) Raise(3021, "Either BOF or EOF is True, or the current record has been deleted.");
+  return rows_[pos_][static_cast<std::size_t>(i)];
+}
+
+const Value& OutputByName(const OutputValues& outputs, std::string_view name) {
+  static const Value kNull;
+  for (const auto& o : outputs) {
+    if (EqualsNoCase(o.name, name)) return o.value;
+  }
+  return kNull;
+}
+
+void SetOutput(OutputValues& outputs, std::string_view name, Value value) {
+  for (auto& o : outputs) {
+    if (EqualsNoCase(o.name, name)) {
+      o.value = std::move(value);
+      return;
+    }
+  }
+  outputs.push_back({std::string(name), std::move(value)});
+}
+
+}  // namespace mdg::db

@@ -1,0 +1,55 @@
+// A temporary site database for a test: a fresh SQLite file with the whole
+// schema and the application role's password set, removed when the object
+// goes away.
+//
+//   TempSite site;
+//   auto conn = site.OpenInRole();      // a component connection, in the role
+//   site.owner().Execute("INSERT ...");  // set up rows as the owner
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/db/Connection.h"
+#include "platform/host/HostObjects.h"
+
+namespace mdg::testing {
+
+inline constexpr const char* kTestRolePassword = "test-role-password";
+
+class TempSite {
+ public:
+  TempSite();
+  ~TempSite();
+  TempSite(const TempSite&) = delete;
+  TempSite& operator=(const TempSite&) = delete;
+
+  const std::filesystem::path& dir() const { return dir_; }
+  std::string path() const { return (dir_ / "site.db").string(); }
+  std::string connection_string() const { return "sqlite:" + path(); }
+  // The owner's connection: no role needed.
+  db::Connection& owner() { return *owner_; }
+  // A new component connection that has entered the application role.
+  std::unique_ptr<db::Connection> OpenInRole() const;
+
+ private:
+  std::filesystem::path dir_;
+  std::unique_ptr<db::Connection> owner_;
+};
+
+// A common library that hands out a fixed password (or fails, when empty).
+class FixedCommonLibrary : public host::ICommonLibrary {
+ public:
+  explicit FixedCommonLibrary(std::string password) : password_(std::move(password)) {}
+  std::string ReadRegValue(const std::string& path) override;
+  std::string DecryptApplicationRole(const std::string& text) override;
+
+ private:
+  std::string password_;
+};
+
+// A unique empty folder under the system's temporary folder.
+std::filesystem::path MakeTempDir(const std::string& prefix);
+
+}  // namespace mdg::testing
