@@ -3,7 +3,8 @@
 namespace mdg::database {
 
 void RegisterAllProcedures(db::ProcedureCatalog& catalog) {
-  (void)catalog;  // the families register here as they land
+  RegisterCoreProcedures(catalog);
+  RegisterCheckProcedures(catalog);
 }
 
 }  // namespace mdg::database

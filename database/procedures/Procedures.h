@@ -7,4 +7,10 @@ namespace mdg::database {
 
 void RegisterAllProcedures(db::ProcedureCatalog& catalog);
 
+// The procedures that read and write master door groups, door groups,
+// controllers, zones, credentials and function groups.
+void RegisterCoreProcedures(db::ProcedureCatalog& catalog);
+// The procedures behind the checks: database locks, conflicts and capacity.
+void RegisterCheckProcedures(db::ProcedureCatalog& catalog);
+
 }  // namespace mdg::database

@@ -1,0 +1,7 @@
+#include "database/procedures/Procedures.h"
+
+namespace mdg::database {
+
+void RegisterCheckProcedures(db::ProcedureCatalog& catalog) { (void)catalog; }
+
+}  // namespace mdg::database
