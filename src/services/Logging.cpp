@@ -1,0 +1,104 @@
+#include "services/Logging.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <system_error>
+
+#include "services/ComponentState.h"
+#include "services/ErrorReport.h"
+
+namespace mdg {
+
+namespace {
+
+std::filesystem::path ProgramFolder() {
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return std::filesystem::current_path(ec);
+  return exe.parent_path();
+}
+
+std::string TimeStamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%m/%d/%Y %H:%M:%S", &local);
+  return buf;
+}
+
+bool Contains(const DynArray<DoorGroupEntry>& list, bool empty, Long id) {
+  if (empty) return false;
+  for (const auto& e : list) {
+    if (e.DoorGroupID == id) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::filesystem::path LogFilePath() {
+  if (const char* dir = std::getenv("MDG_LOG_DIR"); dir != nullptr && *dir != '\0') {
+    return std::filesystem::path(dir) / kLogFileName;
+  }
+  return ProgramFolder() / kLogFileName;
+}
+
+void WriteToLogFile(const std::string& text) {
+  try {
+    const auto path = LogFilePath();
+    std::FILE* f = std::fopen(path.c_str(), "ab");
+    if (f == nullptr) return;
+    std::string out;
+    ComponentState& s = State();
+    if (!s.LogSeparatorWritten) {
+      out += "\"\r\n\r\n\"\r\n";
+      s.LogSeparatorWritten = true;
+    }
+    out += "\"" + TimeStamp() + "\t" + text + "\"\r\n";
+    std::fwrite(out.data(), 1, out.size(), f);
+    std::fclose(f);
+  } catch (...) {
+    // A log failure never disturbs the caller.
+  }
+}
+
+void OperatorLogging(Long action, Long id, const std::string& name) {
+  GuardVoid("MPublic:OperatorLogging", 0, [&] {
+    host::IHostClient& host = Host();
+    const std::string component = "Master Door Group";
+    switch (action) {
+      case kAuditAdded:
+        host.LogEvent(host.GRS(659), component, id, name, 1172);
+        break;
+      case kAuditChanged:
+        host.LogEvent(host.GRS(661), component, id, name, 1173);
+        break;
+      case kAuditDeleted:
+        host.LogEvent(host.GRS(660), component, id, name, 1174);
+        break;
+      default:
+        break;
+    }
+    const ComponentState& s = State();
+    if (!s.BeforeDGListEmpty) {
+      for (const auto& e : s.BeforeMDGDoorGroups) {
+        if (!Contains(s.AfterMDGDoorGroups, s.AfterDGListEmpty, e.DoorGroupID)) {
+          host.DetailLogEvent(e.DoorGroupName + " was deleted from " + name, component, id, name);
+        }
+      }
+    }
+    if (!s.AfterDGListEmpty) {
+      for (const auto& e : s.AfterMDGDoorGroups) {
+        if (!Contains(s.BeforeMDGDoorGroups, s.BeforeDGListEmpty, e.DoorGroupID)) {
+          host.DetailLogEvent(e.DoorGroupName + " was added to " + name, component, id, name);
+        }
+      }
+    }
+  });
+}
+
+}  // namespace mdg
