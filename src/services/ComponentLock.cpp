@@ -1,25 +1,17 @@
 #include "services/ComponentLock.h"
 
 #include "services/ComponentState.h"
+#include "services/Context.h"
 #include "services/ErrorReport.h"
 
 namespace mdg {
 
-namespace {
-db::Connection& RequireConnection() {
-  IComponentContext* c = State().Component;
-  db::Connection* conn = c ? c->DBConnection() : nullptr;
-  if (conn == nullptr) Raise(3709, "The connection cannot be used to perform this operation. "
-                                   "It is either closed or invalid in this context.");
-  return *conn;
-}
-}  // namespace
 
 bool LockMasterDoorGroup(Long component_type, Long id, std::string& message, std::string& detail) {
   return Guard("MPublic:LockMasterDoorGroup", 0, false, [&] {
     host::IHostClient& host = Host();
     const bool ask_operator = message == "-1";
-    db::Recordset rs = RequireConnection().Call("SL_MDG_FetchMasterDoorGroup", {id});
+    db::Recordset rs = Db().Call("SL_MDG_FetchMasterDoorGroup", {id});
     bool locked = false;
     if (rs.IsEOF()) {
       if (ask_operator) {

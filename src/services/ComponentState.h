@@ -16,6 +16,8 @@
 #include "platform/host/HostObjects.h"
 #include "platform/ui/Ui.h"
 #include "platform/util/DynArray.h"
+#include "services/LockWarning.h"
+#include "services/Progress.h"
 
 namespace mdg {
 
@@ -70,6 +72,10 @@ struct ComponentState {
   // Services of the process (not reset with a request).
   ui::Ui* Ui = nullptr;
   CommonLibraryFactory CommonLibrary;
+  // Registered by the dialogs layer: the progress dialog and the warning
+  // dialog's lock list.
+  IProgressSink* Progress = nullptr;
+  ILockWarningPresenter* LockWarning = nullptr;
 
   // Flags of the running request.
   bool FormLoaded = false;

@@ -1,6 +1,7 @@
 #include "services/DatabaseConnection.h"
 
 #include "services/ComponentState.h"
+#include "services/Context.h"
 #include "services/ErrorReport.h"
 
 namespace mdg {

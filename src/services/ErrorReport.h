@@ -21,12 +21,4 @@ void GuardVoid(const std::string& location, Long id, F&& body) {
   GuardedVoid(State().NTConnection.get(), id, location, std::forward<F>(body));
 }
 
-// The host client of the request; raises error 91 when none was assigned.
-host::IHostClient& Host();
-// The process's Ui service; REQUIRES: one was installed in the state.
-ui::Ui& TheUi();
-
-// A message box with an OK button and the information icon.
-void ShowInfo(const std::string& text, const std::string& title);
-
 }  // namespace mdg

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "services/ComponentState.h"
+#include "services/Context.h"
 #include "services/ErrorReport.h"
 
 namespace mdg {

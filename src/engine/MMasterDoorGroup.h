@@ -1,0 +1,90 @@
+// The master access zone engine.
+//
+// For one master door group it works out the master access zones before and
+// after a change (snapshots), settles each controller's zone (keep, share,
+// rewrite in place, claim a free one, or free it), queues the controller
+// commands in the transaction tables, and adds, re-zones or deletes the
+// credentials and function group extensions on each controller.
+//
+// Every procedure handles its own errors: it reports them to the host with
+// its location ("MMasterDoorGroup:<procedure>") and returns its failure value.
+// Runs on the component's one thread, on the state of ComponentState.
+#pragma once
+
+#include <string>
+
+#include "platform/errors/Convert.h"
+#include "services/ComponentState.h"
+
+namespace mdg {
+
+// --- Snapshots -------------------------------------------------------------
+
+// Door groups of the edited master door group before the change.
+void BuildBeforeMDGDoorGroupList();
+// The zones the group holds now. True on success.
+bool BuildBeforeMasterAccessZone(Long MasterDoorGroupID);
+// The zones the group needs after the change: from DoorGroupIDList (decimal
+// IDs joined by ",") when UseDoorGroupList, else from the group's own door
+// groups in the database (Tag and Alert then come from its row).
+bool BuildAfterMasterAccessZone(bool UseDoorGroupList, const std::string& DoorGroupIDList,
+                                bool Tag, bool Alert, Long MasterDoorGroupID);
+// Whether two 8-slot zone sets hold the same values, in any order.
+bool CompareSAZs(const Byte (&first)[8], const Byte (&second)[8]);
+// A zone in use on the entry's controller with the same zones and flags.
+bool FindMatchMasterAccessZone(const MasterAccessZoneEntry& Entry, Long& MasterAccessZoneID,
+                               Long& MasterAccessZoneIndex);
+
+// --- Reconciliation --------------------------------------------------------
+
+bool SetMasterAccessZoneData(Long MasterDoorGroupID, bool ShowProgress);
+// Claims the controller's first free zone for after-entry AfterIndex and
+// writes it; returns the zone's ID, 0 when none could be claimed.
+Long CreateMasterAccessZone(Long AfterIndex, Byte& MasterAccessZoneIndex);
+void ChangeControllerMasterAccessZones(Long MasterAccessZoneID, Long AfterIndex);
+void CreateMasterDoorGroupsToMAZs(Long MasterDoorGroupID, Long MasterAccessZoneID);
+void DeleteMasterDoorGroupsToMAZs(Long MasterDoorGroupID, Long MasterAccessZoneID);
+void DeleteMasterAccessZone(Long MasterAccessZoneID);
+void DownloadMasterAccessZone(Long ControllerID, Long MasterAccessZoneID);
+
+// --- Controller transaction queue -------------------------------------------
+
+// Command names (the DeviceType column).
+inline constexpr const char* kCmdMasterAccessZone = "MASTER_ACCESS_ZONE";
+inline constexpr const char* kCmdAddCredential = "ADD_CREDENTIAL";
+inline constexpr const char* kCmdDeleteCredential = "DELETE_CREDENTIAL";
+inline constexpr const char* kCmdRezoneCredential = "REZONE_CREDENTIAL";
+inline constexpr const char* kCmdUpdateFGExtension = "UPDATE_FGEXTENSION";
+inline constexpr const char* kCmdDeleteFGExtension = "DELETE_FGEXTENSION";
+
+void InsertTransactionSet(Long TranID, Long ControllerID, const std::string& DeviceType,
+                          Long DeviceID);
+void AddToTransactionArray(Long TranID);
+// True when the array has never been dimensioned.
+template <class T>
+bool IsArrayEmpty(const DynArray<T>& array) {
+  return !array.IsDimensioned();
+}
+// Moves this operator's staged rows into TransactionSets, one transaction per
+// controller and command.
+void OptimizeTranactions();
+// Puts the transaction-ID list back to its single placeholder, -1.
+void ResetTransactionIDs();
+
+// --- Credential and function group downloads -------------------------------
+
+// Change kinds.
+inline constexpr Integer kChangeRezone = 1;
+inline constexpr Integer kChangeAdd = 2;
+inline constexpr Integer kChangeRemove = 3;
+
+void UpdateUserAndFuncG(Long AfterIndex, Long MasterDoorGroupID);
+void DeleteUserAndFuncG(Long BeforeIndex, Long MasterDoorGroupID);
+void UpdateUserCredentialsInMDG(Integer ChangeMode, Long ControllerID, Byte MasterAccessZoneIndex,
+                                Long MasterDoorGroupID);
+void UpdateUserCredentialsInFG(Integer ChangeMode, Long ControllerID, Long MasterDoorGroupID);
+void UpdateFunctionGroups(Integer ChangeMode, Long ControllerID, Byte MasterAccessZoneIndex,
+                          Long MasterDoorGroupID);
+Long PackDeletedFGExtensionParam(Byte FunctionGroupIndex, Long FunctiongroupExtensionID);
+
+}  // namespace mdg

@@ -1,0 +1,40 @@
+#include "services/Context.h"
+
+#include <stdexcept>
+
+#include "platform/errors/Error.h"
+#include "services/ComponentState.h"
+
+namespace mdg {
+
+host::IHostClient& Host() {
+  auto* client = State().NTConnection.get();
+  if (client == nullptr) Raise(91, "Object variable or With block variable not set");
+  return *client;
+}
+
+db::Connection& Db() {
+  IComponentContext* c = State().Component;
+  db::Connection* conn = c ? c->DBConnection() : nullptr;
+  if (conn == nullptr) {
+    Raise(3709,
+          "The connection cannot be used to perform this operation. It is either closed or "
+          "invalid in this context.");
+  }
+  return *conn;
+}
+
+ui::Ui& TheUi() {
+  if (State().Ui == nullptr) throw std::logic_error("no Ui service installed");
+  return *State().Ui;
+}
+
+void LetEventsRun() {
+  TheUi().DoEvents(State().Saving ? ui::EventFilter::kExcludeUserInput : ui::EventFilter::kAll);
+}
+
+void ShowInfo(const std::string& text, const std::string& title) {
+  TheUi().MsgBox(text, ui::Buttons::kOKOnly, ui::Icon::kInformation, title);
+}
+
+}  // namespace mdg
