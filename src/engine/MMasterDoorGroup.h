@@ -15,6 +15,7 @@
 
 #include "platform/errors/Convert.h"
 #include "services/ComponentState.h"
+#include "services/ZoneMatch.h"
 
 namespace mdg {
 
@@ -29,11 +30,7 @@ bool BuildBeforeMasterAccessZone(Long MasterDoorGroupID);
 // groups in the database (Tag and Alert then come from its row).
 bool BuildAfterMasterAccessZone(bool UseDoorGroupList, const std::string& DoorGroupIDList,
                                 bool Tag, bool Alert, Long MasterDoorGroupID);
-// Whether two 8-slot zone sets hold the same values, in any order.
-bool CompareSAZs(const Byte (&first)[8], const Byte (&second)[8]);
-// A zone in use on the entry's controller with the same zones and flags.
-bool FindMatchMasterAccessZone(const MasterAccessZoneEntry& Entry, Long& MasterAccessZoneID,
-                               Long& MasterAccessZoneIndex);
+// CompareSAZs and FindMatchMasterAccessZone: services/ZoneMatch.h.
 
 // --- Reconciliation --------------------------------------------------------
 

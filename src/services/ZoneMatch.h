@@ -1,0 +1,18 @@
+// Whether two master access zones hold the same standard access zones.
+// The warning dialog and the engine both ask it, so it lives here.
+#pragma once
+
+#include "platform/errors/Convert.h"
+#include "services/ComponentState.h"
+
+namespace mdg {
+
+// Whether two 8-slot zone sets hold the same values, in any order (zeros
+// count like any other value).
+bool CompareSAZs(const Byte (&first)[8], const Byte (&second)[8]);
+// A zone in use on the entry's controller with the same zones and the same
+// Tag and Alert; the outputs are set only when one is found.
+bool FindMatchMasterAccessZone(const MasterAccessZoneEntry& Entry, Long& MasterAccessZoneID,
+                               Long& MasterAccessZoneIndex);
+
+}  // namespace mdg
