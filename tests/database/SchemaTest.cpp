@@ -1,0 +1,104 @@
+// The schema's own guarantees: pools of master access zones, flags that only
+// take 0 or 1, names that ignore case.
+#include <gtest/gtest.h>
+
+#include "database/Controllers.h"
+#include "platform/errors/Error.h"
+#include "testsupport/TempSite.h"
+
+namespace mdg::database {
+namespace {
+
+long Count(db::Connection& c, std::string_view sql, const db::Args& args = {}) {
+  return c.Query(sql, args).Field("n").AsLong();
+}
+
+TEST(Schema, AddControllerCreatesItsPoolOfFreeZones) {
+  testing::TempSite site;
+  AddController(site.owner(),
+                {.id = 7, .name = "North", .portAddr = 3, .dtAddr = 9, .masterAccessZonePool = 4});
+  auto rs = site.owner().Query(
+      "SELECT MasterAccessZoneIndex, bUsedByAnyMDG FROM ControllerMasterAccessZones"
+      " WHERE ControllerID = 7 ORDER BY MasterAccessZoneIndex");
+  std::vector<long> indexes;
+  for (; !rs.IsEOF(); rs.MoveNext()) {
+    indexes.push_back(rs.Field("MasterAccessZoneIndex").AsLong());
+    EXPECT_EQ(rs.Field("bUsedByAnyMDG").AsLong(), 0);
+  }
+  EXPECT_EQ(indexes, (std::vector<long>{1, 2, 3, 4}));
+  EXPECT_TRUE(site.owner()
+                  .Query("SELECT XAddr FROM Controllers WHERE Controller_ID = 7")
+                  .Field("XAddr")
+                  .IsNull());
+}
+
+TEST(Schema, PoolGrowsAndShrinksButNeverDropsAZoneInUse) {
+  testing::TempSite site;
+  auto& c = site.owner();
+  AddController(c, {.id = 1, .name = "A", .masterAccessZonePool = 2});
+  AddController(c, {.id = 2, .name = "B", .masterAccessZonePool = 3});
+  SetMasterAccessZonePool(c, 1, 5);
+  EXPECT_EQ(
+      Count(c, "SELECT COUNT(*) AS n FROM ControllerMasterAccessZones WHERE ControllerID = 1"), 5);
+  // Keys stay unique across controllers.
+  EXPECT_EQ(Count(c,
+                  "SELECT COUNT(DISTINCT ControllerMasterAccessZoneID) AS n"
+                  " FROM ControllerMasterAccessZones"),
+            8);
+  c.Execute(
+      "UPDATE ControllerMasterAccessZones SET bUsedByAnyMDG = 1"
+      " WHERE ControllerID = 1 AND MasterAccessZoneIndex = 4");
+  EXPECT_THROW(SetMasterAccessZonePool(c, 1, 3), VbError);
+  EXPECT_EQ(
+      Count(c, "SELECT COUNT(*) AS n FROM ControllerMasterAccessZones WHERE ControllerID = 1"), 5);
+  SetMasterAccessZonePool(c, 1, 4);
+  EXPECT_EQ(Count(c,
+                  "SELECT MAX(MasterAccessZoneIndex) AS n FROM ControllerMasterAccessZones"
+                  " WHERE ControllerID = 1"),
+            4);
+}
+
+TEST(Schema, RefusesWhatWouldCorruptTheSite) {
+  const struct {
+    const char* what;
+    const char* sql;
+  } cases[] = {
+      {"the platform's True (-1) as a flag",
+       "INSERT INTO MasterDoorGroups (MasterDoorGroupID, MasterDoorGroupName, Tag) VALUES (9, 'X', "
+       "-1)"},
+      {"a name that differs only in case",
+       "INSERT INTO DoorGroups (DoorGroupID, DoorGroupName) VALUES (2, 'LOBBY')"},
+      {"a second function group on one index of a controller",
+       "INSERT INTO FunctionGroupIDtoFGIndex (FunctionGroupID, ControllerID, FunctionGroupIndex)"
+       " VALUES (2, 1, 5)"},
+      {"a zone link to a zone that does not exist",
+       "INSERT INTO MasterDoorGroupsToMAZs (MasterDoorGroupID, ControllerMasterAccessZoneID)"
+       " VALUES (1, 999)"},
+  };
+  for (const auto& tc : cases) {
+    testing::TempSite site;
+    auto& c = site.owner();
+    AddController(c, {.id = 1, .name = "A", .masterAccessZonePool = 1});
+    c.Execute("INSERT INTO DoorGroups (DoorGroupID, DoorGroupName) VALUES (1, 'Lobby')");
+    c.Execute(
+        "INSERT INTO MasterDoorGroups (MasterDoorGroupID, MasterDoorGroupName) VALUES (1, 'M')");
+    c.Execute(
+        "INSERT INTO FunctionGroups (FunctionGroupID, FunctionGroupName) VALUES (1, 'F1'), (2, "
+        "'F2')");
+    c.Execute("INSERT INTO FunctionGroupIDtoFGIndex VALUES (1, 1, 5)");
+    EXPECT_THROW(c.Execute(tc.sql), VbError) << tc.what;
+  }
+}
+
+TEST(Schema, AZeroFunctionGroupIndexCountsAsNoneAndMayRepeat) {
+  testing::TempSite site;
+  auto& c = site.owner();
+  AddController(c, {.id = 1, .name = "A", .masterAccessZonePool = 1});
+  c.Execute("INSERT INTO FunctionGroups (FunctionGroupID, FunctionGroupName) VALUES (1, 'F1')");
+  c.Execute("INSERT INTO FunctionGroupIDtoFGIndex VALUES (1, 1, 0)");
+  EXPECT_NO_THROW(c.Execute("INSERT INTO FunctionGroupIDtoFGIndex VALUES (1, 1, 0)"));
+  EXPECT_NO_THROW(c.Execute("INSERT INTO FunctionGroupIDtoFGIndex VALUES (1, 1, 4)"));
+}
+
+}  // namespace
+}  // namespace mdg::database
