@@ -28,8 +28,8 @@ bool BuildBeforeMasterAccessZone(Long MasterDoorGroupID);
 // The zones the group needs after the change: from DoorGroupIDList (decimal
 // IDs joined by ",") when UseDoorGroupList, else from the group's own door
 // groups in the database (Tag and Alert then come from its row).
-bool BuildAfterMasterAccessZone(bool UseDoorGroupList, const std::string& DoorGroupIDList,
-                                bool Tag, bool Alert, Long MasterDoorGroupID);
+bool BuildAfterMasterAccessZone(bool UseDoorGroupList, const std::string& DoorGroupIDList, bool Tag,
+                                bool Alert, Long MasterDoorGroupID);
 // CompareSAZs and FindMatchMasterAccessZone: services/ZoneMatch.h.
 
 // --- Reconciliation --------------------------------------------------------
@@ -67,6 +67,27 @@ bool IsArrayEmpty(const DynArray<T>& array) {
 void OptimizeTranactions();
 // Puts the transaction-ID list back to its single placeholder, -1.
 void ResetTransactionIDs();
+
+// The column list both transaction tables share, in the order every statement
+// names it.
+inline constexpr const char* kTransactionColumns =
+    "(TranID, ControllerID, DeviceType, DeviceID, WorkstationName, OperatorID, ServerName, "
+    "PortAddr, XAddr, DTAddr)";
+// The addressing data of a controller that every transaction row carries.
+struct ControllerAddress {
+  Long PortAddr = 0;
+  Long XAddr = 0;
+  Long DTAddr = 0;
+};
+// Raises when the controller has no row or a NULL PortAddr or DTAddr; a NULL
+// XAddr reads as 0.
+ControllerAddress FetchControllerAddress(Long ControllerID);
+// The edited master door group's ID (through the component), 0 without one:
+// what the error reports of procedures that are given no group carry.
+Long EditedMasterDoorGroupID();
+// A text value as a logged statement shows it: N'...' with each apostrophe
+// doubled. For log lines only; values reach the database bound.
+std::string LoggedText(const std::string& value);
 
 // --- Credential and function group downloads -------------------------------
 

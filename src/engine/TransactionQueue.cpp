@@ -1,0 +1,193 @@
+// The controller transaction queue: command rows in TransactionSets, the
+// staged credential rows merged from MDGTempTransactionSets, and the list of
+// host transaction IDs the caller closes once the whole save is written.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/MMasterDoorGroup.h"
+#include "platform/db/Transaction.h"
+#include "services/Context.h"
+#include "services/ErrorReport.h"
+#include "services/Logging.h"
+
+namespace mdg {
+
+namespace {
+
+constexpr int kMergeTimeoutSeconds = 60;
+constexpr int kDefaultTimeoutSeconds = 30;
+
+// Gives a long statement its own command timeout and puts the usual one back
+// afterwards, also when the statement fails.
+class MergeTimeout {
+ public:
+  explicit MergeTimeout(db::Connection& conn) : conn_(conn) {
+    conn_.SetCommandTimeout(kMergeTimeoutSeconds);
+  }
+  ~MergeTimeout() {
+    try {
+      conn_.SetCommandTimeout(kDefaultTimeoutSeconds);
+    } catch (...) {
+      // Setting a timeout does not fail on an open connection.
+    }
+  }
+  MergeTimeout(const MergeTimeout&) = delete;
+  MergeTimeout& operator=(const MergeTimeout&) = delete;
+
+ private:
+  db::Connection& conn_;
+};
+
+struct StagedGroup {
+  Long ControllerID = 0;
+  std::string DeviceType;
+};
+
+}  // namespace
+
+Long EditedMasterDoorGroupID() {
+  IComponentContext* c = State().Component;
+  return c != nullptr ? c->MasterDoorGroupID() : 0;
+}
+
+std::string LoggedText(const std::string& value) {
+  std::string out = "N'";
+  for (char c : value) {
+    out += c;
+    if (c == '\'') out += '\'';
+  }
+  out += '\'';
+  return out;
+}
+
+ControllerAddress FetchControllerAddress(Long ControllerID) {
+  db::Recordset rs = Db().Call("sp_FetchControllerInfo", {ControllerID});
+  ControllerAddress a;
+  a.PortAddr = rs["PortAddr"].AsLong();
+  const db::Value& x = rs["XAddr"];
+  a.XAddr = x.IsNull() ? 0 : x.AsLong();
+  a.DTAddr = rs["DTAddr"].AsLong();
+  return a;
+}
+
+void InsertTransactionSet(Long TranID, Long ControllerID, const std::string& DeviceType,
+                          Long DeviceID) {
+  GuardVoid("MMasterDoorGroup.InsertTransactionSet", EditedMasterDoorGroupID(), [&] {
+    const ControllerAddress a = FetchControllerAddress(ControllerID);
+    host::IHostClient& host = Host();
+    const std::string workstation = host.ComputerName();
+    const Long operator_id = host.OperatorID();
+    const std::string server = host.ServerName();
+
+    const std::string head =
+        std::string("INSERT INTO TransactionSets ") + kTransactionColumns + " ";
+    const std::string shown = head + "VALUES (" + std::to_string(TranID) + ", " +
+                              std::to_string(ControllerID) + ", " + LoggedText(DeviceType) + ", " +
+                              std::to_string(DeviceID) + ", " + LoggedText(workstation) + ", " +
+                              std::to_string(operator_id) + ", " + LoggedText(server) + ", " +
+                              std::to_string(a.PortAddr) + ", " + std::to_string(a.XAddr) + ", " +
+                              std::to_string(a.DTAddr) + ")";
+    WriteToLogFile("Inserting into TransactionSets table: " + shown);
+
+    const long n = Db().Execute(head + "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                                {TranID, ControllerID, DeviceType, DeviceID, workstation,
+                                 operator_id, server, a.PortAddr, a.XAddr, a.DTAddr});
+    WriteToLogFile("Inserted " + std::to_string(n) + " transactions (" + DeviceType +
+                   ") for controller id=" + std::to_string(ControllerID));
+  });
+}
+
+void AddToTransactionArray(Long TranID) {
+  GuardVoid("MMasterDoorGroup.AddToTransactionArray", EditedMasterDoorGroupID(), [&] {
+    DynArray<Long>& ids = State().TransactionIDs;
+    if (IsArrayEmpty(ids)) {
+      ids.ReDim(0);
+      ids[0] = -1;
+    }
+    ids.ReDimPreserve(ids.UBound() + 1);
+    ids[ids.UBound()] = TranID;
+  });
+}
+
+void ResetTransactionIDs() {
+  DynArray<Long>& ids = State().TransactionIDs;
+  ids.ReDim(0);
+  ids[0] = -1;
+}
+
+void OptimizeTranactions() {
+  GuardVoid("MMasterDoorGroup:OptimizeTranactions", 0, [&] {
+    try {
+      host::IHostClient& host = Host();
+      const std::string workstation = host.ComputerName();
+      const Long operator_id = host.OperatorID();
+      db::Connection& conn = Db();
+
+      // Copy and delete in one transaction: a failure leaves the staged rows
+      // as they were, so the next merge copies each group exactly once.
+      db::Transaction tx(conn);
+      // One row per (controller, command): the merge below moves a whole
+      // group at once, so nothing here runs per credential.
+      db::Recordset rs = conn.Query(
+          "SELECT ControllerID, DeviceType FROM MDGTempTransactionSets "
+          "WHERE WorkstationName = ? AND OperatorID = ? "
+          "GROUP BY ControllerID, DeviceType ORDER BY ControllerID, DeviceType",
+          {workstation, operator_id});
+      std::vector<StagedGroup> groups;
+      for (; !rs.IsEOF(); rs.MoveNext()) {
+        groups.push_back({rs["ControllerID"].AsLong(), rs["DeviceType"].AsString()});
+      }
+      rs.Close();
+
+      std::vector<Long> taken;
+      for (const StagedGroup& g : groups) {
+        const Long tran_id = host.BeginTran();
+        const std::string shown =
+            std::string("INSERT INTO TransactionSets ") + kTransactionColumns + " (SELECT " +
+            std::to_string(tran_id) +
+            ", ControllerID, DeviceType, DeviceID, WorkstationName, OperatorID, ServerName, "
+            "PortAddr, XAddr, DTAddr  FROM MDGTempTransactionSets with (nolock) WHERE "
+            "workstationName = " +
+            LoggedText(workstation) + " and OperatorID = " + std::to_string(operator_id) +
+            " and ControllerID = " + std::to_string(g.ControllerID) + " and DeviceType = '" +
+            g.DeviceType + "')";
+        long n = 0;
+        {
+          MergeTimeout timeout(conn);
+          WriteToLogFile("OptimizeTranactions: " + shown);
+          n = conn.Execute(
+              std::string("INSERT INTO TransactionSets ") + kTransactionColumns +
+                  " SELECT ?, ControllerID, DeviceType, DeviceID, WorkstationName, OperatorID, "
+                  "ServerName, PortAddr, XAddr, DTAddr FROM MDGTempTransactionSets "
+                  "WHERE WorkstationName = ? AND OperatorID = ? AND ControllerID = ? "
+                  "AND DeviceType = ?",
+              {tran_id, workstation, operator_id, g.ControllerID, g.DeviceType});
+          WriteToLogFile("OptimizeTranactions: Inserted into TransactionSets (" +
+                         std::to_string(n) + ") transactions (" + g.DeviceType +
+                         ")  for controller id=" + std::to_string(g.ControllerID));
+        }
+        taken.push_back(tran_id);
+      }
+
+      WriteToLogFile(
+          "OptimizeTranactions: Deleting temporary tranactions: delete from "
+          "MDGTempTransactionSets where workstationname = " +
+          LoggedText(workstation) + " and OperatorID = " + std::to_string(operator_id));
+      conn.Execute(
+          "DELETE FROM MDGTempTransactionSets WHERE WorkstationName = ? AND OperatorID = ?",
+          {workstation, operator_id});
+      tx.Commit();
+
+      // Only IDs whose rows were committed are handed to the caller to close.
+      for (Long id : taken) AddToTransactionArray(id);
+    } catch (...) {
+      const ErrorInfo e = CurrentErrorInfo(std::current_exception());
+      WriteToLogFile("Error occurred at MMasterDoorGroup.OptimizeTranactions." +
+                     std::to_string(e.line) + ". Error Desc: " + e.description);
+      throw;
+    }
+  });
+}
+
+}  // namespace mdg
