@@ -25,8 +25,11 @@ void Form::EnsureLoaded() {
   loading_ = false;
 }
 
-void Form::Unload() {
+void Form::Unload(UnloadMode mode) {
   if (!loaded_) return;
+  bool cancel = false;
+  Form_QueryUnload(cancel, mode);
+  if (cancel) return;
   Form_Unload();
   if (visible_) {
     visible_ = false;
@@ -50,6 +53,32 @@ void Form::Hide() {
     return;
   }
   ui_->HideForm(*this);
+}
+
+void Form::SetCaption(std::string caption) {
+  if (caption_ == caption) return;
+  caption_ = std::move(caption);
+  caption_changed_.Emit();
+}
+
+Integer Form::KeyDown(Integer key_code, Integer shift) {
+  if (controls::Control* target = ActiveControl()) return target->KeyDown(key_code, shift);
+  Form_KeyDown(key_code, shift);
+  return key_code;
+}
+
+Long Form::KeyPress(Long key_ascii) {
+  if (controls::Control* target = ActiveControl()) return target->KeyPress(key_ascii);
+  Form_KeyPress(key_ascii);
+  return key_ascii;
+}
+
+void Form::PreviewKeyDown(Integer& key_code, Integer shift) {
+  if (KeyPreview) Form_KeyDown(key_code, shift);
+}
+
+void Form::PreviewKeyPress(Long& key_ascii) {
+  if (KeyPreview) Form_KeyPress(key_ascii);
 }
 
 }  // namespace mdg::ui

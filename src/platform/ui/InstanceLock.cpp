@@ -1,0 +1,64 @@
+#include "platform/ui/InstanceLock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+
+namespace mdg::ui {
+namespace {
+
+std::string FileName(std::string_view program) {
+  std::string name;
+  for (char c : program) {
+    const bool plain =
+        std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '_';
+    name += plain ? c : '_';
+  }
+  if (name.empty() || name == "." || name == "..") name = "_" + name;
+  return name + ".lock";
+}
+
+}  // namespace
+
+std::filesystem::path InstanceLock::DefaultDir() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime != nullptr && *runtime != '\0') return runtime;
+  return "/tmp";
+}
+
+InstanceLock::InstanceLock(std::string_view program, std::filesystem::path dir)
+    : path_(std::move(dir) / FileName(program)) {}
+
+InstanceLock::~InstanceLock() {
+  if (fd_ >= 0) ::close(fd_);  // closing drops the lock
+}
+
+bool InstanceLock::TryAcquire() {
+  if (fd_ >= 0) return true;
+  const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    open_failed_ = true;
+    return false;
+  }
+  open_failed_ = false;
+  int rc;
+  do {
+    rc = ::flock(fd, LOCK_EX | LOCK_NB);
+  } while (rc != 0 && errno == EINTR);
+  if (rc != 0) {
+    ::close(fd);
+    return false;
+  }
+  fd_ = fd;
+  return true;
+}
+
+bool InstanceLock::AnotherInstanceRunning() {
+  return !TryAcquire() && !open_failed_;
+}
+
+}  // namespace mdg::ui
