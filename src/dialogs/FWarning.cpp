@@ -59,18 +59,6 @@ FWarning::~FWarning() {
   if (State().LockWarning == this) State().LockWarning = nullptr;
 }
 
-void FWarning::SetParent(const host::IParent& parent) {
-  parent_hwnd_ = [&parent] { return parent.hwnd(); };
-}
-
-void FWarning::SetParent(const ui::Form& parent) {
-  parent_hwnd_ = [&parent] { return parent.hwnd(); };
-}
-
-void FWarning::SetParentWindow(ui::WindowHandle hwnd) {
-  parent_hwnd_ = [hwnd] { return hwnd; };
-}
-
 void FWarning::SetCustomizationControls(std::shared_ptr<ILocalizer> localizer,
                                         std::shared_ptr<IStretchHandle> handles) {
   Localizer = localizer ? std::move(localizer) : InertLocalizer();
@@ -192,30 +180,12 @@ void FWarning::Form_Load() {
 }
 
 void FWarning::ShowModally() {
-  if (!parent_hwnd_) {
+  if (!parent_) {
     WriteToLogFile("Showing Warning dialog. No parent window");
     Show(true, 0);
     return;
   }
-  // Owning the dialog is a courtesy: a parent that cannot own it only
-  // changes how it is shown, and nothing here stops the warning.
-  ui::WindowHandle owner = 0;
-  try {
-    owner = parent_hwnd_();
-    ui().SetOwner(*this, owner);
-  } catch (...) {
-  }
-  try {
-    Show(true, owner);
-  } catch (const VbError& e) {
-    if (e.number() == err::kInvalidOwner) {
-      try {
-        Show(true, 0);
-      } catch (...) {
-      }
-    }
-  } catch (...) {
-  }
+  ShowModalOwnedBy(*this, parent_);
 }
 
 // --- The common frame of the checks ----------------------------------------
@@ -422,7 +392,7 @@ void FWarning::Form_Unload() {
   m_SelectedLabel = nullptr;
   db_ = nullptr;
   nt_connection_ = nullptr;
-  parent_hwnd_ = nullptr;
+  parent_.Clear();
   yes_clicked_ = false;
   Warning_Type = 0;
   no_conflict_ = false;

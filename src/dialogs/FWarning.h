@@ -19,11 +19,11 @@
 // only.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "dialogs/Customization.h"
+#include "dialogs/OwnerWindow.h"
 #include "platform/controls/Button.h"
 #include "platform/controls/Label.h"
 #include "platform/controls/ListView.h"
@@ -71,10 +71,10 @@ class FWarning final : public ui::Form, public ILockWarningPresenter, public ICu
   void SetNTConnection(host::IHostClient* client) { nt_connection_ = client; }
   // The owner of the dialog's window: its handle is read when the dialog is
   // shown. Without one the dialog shows unowned.
-  void SetParent(const host::IParent& parent);
-  void SetParent(const ui::Form& parent);
-  void SetParentWindow(ui::WindowHandle hwnd);
-  bool HasParent() const { return static_cast<bool>(parent_hwnd_); }
+  void SetParent(const host::IParent& parent) { parent_.Set(parent); }
+  void SetParent(const ui::Form& parent) { parent_.Set(parent); }
+  void SetParentWindow(ui::WindowHandle hwnd) { parent_.SetHandle(hwnd); }
+  bool HasParent() const { return static_cast<bool>(parent_); }
 
   bool YesClicked() const { return yes_clicked_; }
   bool NoConflict() const { return no_conflict_; }
@@ -196,7 +196,7 @@ class FWarning final : public ui::Form, public ILockWarningPresenter, public ICu
 
   db::Connection* db_ = nullptr;
   host::IHostClient* nt_connection_ = nullptr;
-  std::function<ui::WindowHandle()> parent_hwnd_;
+  OwnerWindow parent_;
   bool yes_clicked_ = false;
   bool no_conflict_ = false;
 
