@@ -1,0 +1,46 @@
+// The host's common library, as far as the component needs it: reading the
+// enciphered application-role password from the registry and deciphering it.
+//
+// The registry is a RegistryFile and the cipher a RoleCipher; their files
+// come from the host's settings (MDG_REGISTRY_FILE, MDG_ROLE_KEY_FILE). The
+// clear password is returned to the caller only: it is never written to a
+// log line or an error text.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "host/client/HostSettings.h"
+#include "platform/host/HostObjects.h"
+
+namespace mdg::hostapp {
+
+// Where the enciphered application-role password is kept.
+inline constexpr const char* kApplicationRoleRegistryPath =
+    "HKLM\\Software\\Tolvek Electronics\\Quorvane\\Client\\ApplicationRole";
+
+class CommonLibrary : public host::ICommonLibrary {
+ public:
+  CommonLibrary(std::filesystem::path registry_file, std::filesystem::path key_file)
+      : registry_file_(std::move(registry_file)), key_file_(std::move(key_file)) {}
+  static CommonLibrary FromSettings(const HostSettings& settings) {
+    return CommonLibrary(settings.registry_file, settings.role_key_file);
+  }
+
+  // Raises when the registry file or the key is missing.
+  std::string ReadRegValue(const std::string& path) override;
+  // Raises when the key file is missing or not its owner's only, or the text
+  // does not decipher.
+  std::string DecryptApplicationRole(const std::string& text) override;
+  // The enciphered form that DecryptApplicationRole takes back.
+  std::string EncryptApplicationRole(const std::string& password) const;
+
+  const std::filesystem::path& registry_file() const { return registry_file_; }
+  const std::filesystem::path& key_file() const { return key_file_; }
+
+ private:
+  std::filesystem::path registry_file_;
+  std::filesystem::path key_file_;
+};
+
+}  // namespace mdg::hostapp

@@ -1,0 +1,101 @@
+#include "host/client/HostClient.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <filesystem>
+
+#include "host/client/HostErrors.h"
+
+namespace mdg::hostapp {
+
+namespace {
+
+constexpr Long kTransactionBlock = 1024;
+
+std::unique_ptr<db::Connection> OpenSite(const std::string& connection_string) {
+  // The owner's connection would create a missing file; the host must not
+  // log on to an empty database by mistake.
+  constexpr std::string_view kSqlite = "sqlite:";
+  if (connection_string.rfind(kSqlite, 0) == 0) {
+    const std::filesystem::path path = connection_string.substr(kSqlite.size());
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+      Raise(hosterr::kNoDatabase, "The site database \"" + path.string() + "\" does not exist");
+    }
+  }
+  db::OpenOptions options;
+  options.owner = true;
+  return db::Connection::Open(connection_string, options);
+}
+
+std::string MachineName() {
+  char buf[HOST_NAME_MAX + 1] = {};
+  if (::gethostname(buf, sizeof buf - 1) != 0 || buf[0] == '\0') return "localhost";
+  return buf;
+}
+
+}  // namespace
+
+HostClient::HostClient(const std::string& connection_string, const std::string& operator_name,
+                       HostSettings settings)
+    : settings_(std::move(settings)), conn_(OpenSite(connection_string)) {
+  auto rs =
+      conn_->Query("SELECT OperatorID, OperatorName FROM HostOperators WHERE OperatorName = ?",
+                   {db::Value(operator_name)});
+  if (rs.IsEOF()) {
+    Raise(hosterr::kUnknownOperator,
+          "Operator \"" + operator_name + "\" is not known on this site");
+  }
+  operator_id_ = rs["OperatorID"].AsLong();
+  operator_name_ = rs["OperatorName"].AsString();
+  computer_name_ = settings_.computer_name.empty() ? MachineName() : settings_.computer_name;
+  security_ = std::make_unique<HostSecurity>(*conn_, operator_id_);
+  transaction_ids_ = std::make_unique<TransactionIdPool>(*conn_, kTransactionBlock);
+  texts_ = ResourceTexts::Load(settings_.resource_dir, settings_.language);
+  help_ = HelpTexts::Load(settings_.resource_dir, settings_.language);
+}
+
+HostClient::~HostClient() {
+  WriteOpenTransactions();
+  for (const auto& [type, id] : std::set<std::pair<Long, Long>>(held_locks_)) {
+    try {
+      ReleaseComponent(type, id);
+    } catch (...) {
+      // A lock that cannot be released now stays until its holder opens
+      // the component again.
+    }
+  }
+  if (!FlushLogs()) pending_logs_.ReportUnwritten(stderr);
+}
+
+std::string HostClient::GRS(Integer resource_id, const std::vector<std::string>& values) {
+  return texts_.Get(resource_id, values);
+}
+
+std::string HostClient::Fix_Apostrophe(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    out += c;
+    if (c == '\'') out += '\'';
+  }
+  return out;
+}
+
+void HostClient::ShowHelp(Integer topic) {
+  const std::string text = help_.TextOrNotice(topic);
+  if (help_handler_) {
+    help_handler_(topic, text);
+    return;
+  }
+  std::printf("%s\n", text.c_str());
+  std::fflush(stdout);
+}
+
+std::string HostClient::ServerName() {
+  return settings_.server_name.empty() ? conn_->path() : settings_.server_name;
+}
+
+}  // namespace mdg::hostapp

@@ -1,0 +1,120 @@
+// The reference host's client object: what the component calls its
+// "NTConnection".
+//
+// It logs one operator on to a site database and serves the component from
+// the site's host tables (see database/schema/HostTables.cpp): operator
+// texts, the error log and audit trail, host transactions, the operator's
+// rights and component locks that every workstation on the site sees.
+//
+// The client keeps its own connection to the database, opened as the owner.
+// While the component saves, its connection holds the database's write lock;
+// so nothing the component may call in the middle of a save waits for that
+// lock: transaction IDs are reserved ahead (TransactionIdPool), an open
+// transaction is written when it is closed, and log rows that cannot be
+// written at once are queued (PendingWrites) and written at the next chance,
+// at the latest when the client goes away. EndTranEx, LockComponent and
+// ReleaseComponent write at once: the component calls them outside its own
+// transactions.
+//
+//   hostapp::HostClient client("sqlite:/srv/site.db", "Smith");
+//   component.NTConnection(&client);
+//
+// Used on the user-interface thread only; not copyable.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "host/client/HelpTexts.h"
+#include "host/client/HostSecurity.h"
+#include "host/client/HostSettings.h"
+#include "host/client/PendingWrites.h"
+#include "host/client/ResourceTexts.h"
+#include "host/client/TransactionIdPool.h"
+#include "platform/db/Connection.h"
+#include "platform/host/HostObjects.h"
+
+namespace mdg::hostapp {
+
+class HostClient : public host::IHostClient {
+ public:
+  using HelpHandler = std::function<void(Integer topic, const std::string& text)>;
+
+  // Logs the operator (name compared ignoring case) on to the site.
+  // Raises when the database file does not exist, cannot be opened, or has
+  // no such operator.
+  HostClient(const std::string& connection_string, const std::string& operator_name,
+             HostSettings settings = HostSettings::FromEnvironment());
+  // Writes what is still queued or open and releases the component locks
+  // this client took. Never throws.
+  ~HostClient() override;
+  HostClient(const HostClient&) = delete;
+  HostClient& operator=(const HostClient&) = delete;
+
+  // Where ShowHelp sends a topic's text; by default it is printed on stdout.
+  void SetHelpHandler(HelpHandler handler) { help_handler_ = std::move(handler); }
+  const ResourceTexts& texts() const { return texts_; }
+  const HostSettings& settings() const { return settings_; }
+  // Writes the queued log rows now, waiting for the write lock as long as
+  // any statement does. Returns false when rows are still queued.
+  bool FlushLogs();
+
+  // IHostClient
+  std::string GRS(Integer resource_id, const std::vector<std::string>& values = {}) override;
+  std::string Fix_Apostrophe(const std::string& text) override;
+  // Also writes one line on stderr, so an error is seen even when the
+  // database cannot take it.
+  void LogError(Long id, const ErrorInfo& error, const std::string& location, Long line,
+                Integer reserved) override;
+  void LogEvent(const std::string& text, const std::string& component, Long id,
+                const std::string& name, Integer event_number) override;
+  void DetailLogEvent(const std::string& text, const std::string& component, Long id,
+                      const std::string& name,
+                      const std::optional<std::string>& second_text = std::nullopt) override;
+  Long BeginTran() override;
+  // Raises when the transaction is unknown or already closed.
+  void EndTranEx(Long transaction_id) override;
+  host::ISecurity& Security() override { return *security_; }
+  bool EnableCustomize() override { return settings_.enable_customize; }
+  void ShowHelp(Integer topic) override;
+  std::string OperatorName() override { return operator_name_; }
+  std::string ComputerName() override { return computer_name_; }
+  Long OperatorID() override { return operator_id_; }
+  std::string ServerName() override;
+  // Raises when another holder has the component locked.
+  void LockComponent(Long type, Long id) override;
+  // True when another operator, or this operator at another workstation,
+  // holds the lock; the texts are then "Operator <name>" and
+  // "Workstation <name>".
+  bool ComponentIsLocked(Long type, Long id, std::string& holder,
+                         std::string& holder_detail) override;
+  // Releases this holder's lock only; another holder's lock stays.
+  void ReleaseComponent(Long type, Long id) override;
+
+ private:
+  static constexpr int kLogWaitSeconds = 1;
+  void QueueLogRow(std::string sql, db::Args values);
+  void WriteOpenTransactions() noexcept;
+
+  HostSettings settings_;
+  std::unique_ptr<db::Connection> conn_;
+  Long operator_id_ = 0;
+  std::string operator_name_;
+  std::string computer_name_;
+  std::unique_ptr<HostSecurity> security_;
+  std::unique_ptr<TransactionIdPool> transaction_ids_;
+  ResourceTexts texts_;
+  HelpTexts help_;
+  HelpHandler help_handler_;
+  PendingWrites pending_logs_;
+  // Transactions begun and not yet closed: their opening time.
+  std::map<Long, std::string> open_transactions_;
+  // Component locks this client took and has not released: (type, ID).
+  std::set<std::pair<Long, Long>> held_locks_;
+};
+
+}  // namespace mdg::hostapp

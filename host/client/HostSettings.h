@@ -1,0 +1,39 @@
+// The reference host's settings: where its texts, registry file and key file
+// are, and the identity values an administrator may pin.
+//
+// FromEnvironment() reads them from environment variables, so the admin
+// window, the command-line tool and tests all configure the host the same
+// way. A test builds its own HostSettings instead.
+//
+//   MDG_LANGUAGE          language of the operator texts (default "en")
+//   MDG_RESOURCE_DIR      folder of the text and help files
+//   MDG_COMPUTER_NAME     workstation name (default: the host name)
+//   MDG_SERVER_NAME       server name (default: the database file's path)
+//   MDG_ENABLE_CUSTOMIZE  "1" or "true" turns on the dialogs' customisation
+//   MDG_REGISTRY_FILE     registry file (default ~/.config/mdg/registry.ini)
+//   MDG_ROLE_KEY_FILE     application-role key file (default ~/.config/mdg/role.key)
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace mdg::hostapp {
+
+struct HostSettings {
+  std::string language = "en";
+  std::filesystem::path resource_dir;
+  std::string computer_name;  // empty: the machine's host name
+  std::string server_name;    // empty: the database file's path
+  bool enable_customize = false;
+  std::filesystem::path registry_file;
+  std::filesystem::path role_key_file;
+
+  // Defaults, overridden by whichever environment variables are set.
+  static HostSettings FromEnvironment();
+  // The folder of the texts installed with the host.
+  static std::filesystem::path DefaultResourceDir();
+  // ~/.config/mdg/<name>, or ./<name> when there is no home folder.
+  static std::filesystem::path DefaultConfigFile(const std::string& name);
+};
+
+}  // namespace mdg::hostapp

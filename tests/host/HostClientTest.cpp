@@ -1,0 +1,183 @@
+// The host client object over a site database: logging on, identity, the
+// error log and audit trail, host transactions and help.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <set>
+
+#include "HostSite.h"
+#include "host/client/HostErrors.h"
+#include "platform/db/Transaction.h"
+
+namespace mdg::hostapp {
+namespace {
+
+class HostClientTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host_.AddOperator(7, "Smith");
+    host_.AddOperator(8, "Jones");
+  }
+  HostSite host_;
+};
+
+std::int32_t ErrorNumberOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const VbError& e) {
+    return e.number();
+  }
+  return 0;
+}
+
+TEST_F(HostClientTest, LogsOnAKnownOperatorOnly) {
+  auto client = host_.LogOn("smith", "WS-1");
+  EXPECT_EQ(client->OperatorName(), "Smith");
+  EXPECT_EQ(client->OperatorID(), 7);
+  EXPECT_EQ(client->ComputerName(), "WS-1");
+  EXPECT_EQ(client->ServerName(), host_.site.path());
+
+  EXPECT_EQ(ErrorNumberOf([&] { host_.LogOn("Nobody", "WS-1"); }), hosterr::kUnknownOperator);
+  const auto missing = host_.site.dir() / "missing.db";
+  EXPECT_EQ(ErrorNumberOf([&] {
+              HostClient("sqlite:" + missing.string(), "Smith", HostSite::Settings("WS-1"));
+            }),
+            hosterr::kNoDatabase);
+  EXPECT_FALSE(std::filesystem::exists(missing));
+
+  auto settings = HostSite::Settings("");
+  settings.server_name = "SITE-SERVER";
+  HostClient pinned(host_.site.connection_string(), "Jones", settings);
+  EXPECT_EQ(pinned.ServerName(), "SITE-SERVER");
+  EXPECT_FALSE(pinned.ComputerName().empty());  // the machine's own name
+}
+
+TEST_F(HostClientTest, FixApostropheDoublesEachApostrophe) {
+  auto client = host_.LogOn("Smith", "WS-1");
+  EXPECT_EQ(client->Fix_Apostrophe("O'Brien's door"), "O''Brien''s door");
+  EXPECT_EQ(client->Fix_Apostrophe("''"), "''''");
+  EXPECT_EQ(client->Fix_Apostrophe("Lobby"), "Lobby");
+}
+
+TEST_F(HostClientTest, ErrorAndAuditRowsNameOperatorAndWorkstation) {
+  auto client = host_.LogOn("Smith", "WS-1");
+  client->LogError(12, ErrorInfo{6, "Overflow", "MasterDoorGroups", 40},
+                   "MMasterDoorGroup:SetMasterAccessZoneData", 41, 0);
+  client->LogEvent("Master door group added", "Master Door Group", 12, "Lobby", 1172);
+  client->DetailLogEvent("Front was added to Lobby", "Master Door Group", 12, "Lobby");
+  client->DetailLogEvent("x", "Master Door Group", 12, "Lobby", std::string("second"));
+
+  auto e = host_.site.owner().Query("SELECT * FROM HostErrorLog");
+  ASSERT_FALSE(e.IsEOF());
+  EXPECT_EQ(e["OperatorName"].AsString(), "Smith");
+  EXPECT_EQ(e["WorkstationName"].AsString(), "WS-1");
+  EXPECT_EQ(e["ComponentID"].AsLong(), 12);
+  EXPECT_EQ(e["ErrorNumber"].AsLong(), 6);
+  EXPECT_EQ(e["Description"].AsString(), "Overflow");
+  EXPECT_EQ(e["Source"].AsString(), "MasterDoorGroups");
+  EXPECT_EQ(e["Location"].AsString(), "MMasterDoorGroup:SetMasterAccessZoneData");
+  EXPECT_EQ(e["LineNumber"].AsLong(), 41);
+  EXPECT_FALSE(e["LoggedAt"].AsString().empty());
+
+  auto a = host_.site.owner().Query(
+      "SELECT EntryKind, EventNumber, ComponentKind, ComponentID, ComponentName, EventText,"
+      " SecondText, OperatorID, WorkstationName FROM HostAuditLog ORDER BY EntryKind, EventText");
+  std::vector<std::string> rows;
+  for (; !a.IsEOF(); a.MoveNext()) {
+    EXPECT_EQ(a["OperatorID"].AsLong(), 7);
+    EXPECT_EQ(a["WorkstationName"].AsString(), "WS-1");
+    rows.push_back(a["EntryKind"].AsString() + "|" + a["EventNumber"].ToLogText() + "|" +
+                   a["ComponentKind"].AsString() + "|" + a["ComponentID"].ToLogText() + "|" +
+                   a["ComponentName"].AsString() + "|" + a["EventText"].AsString() + "|" +
+                   a["SecondText"].ToLogText());
+  }
+  EXPECT_EQ(rows, (std::vector<std::string>{
+                      "Detail|0|Master Door Group|12|Lobby|Front was added to Lobby|NULL",
+                      "Detail|0|Master Door Group|12|Lobby|x|second",
+                      "Event|1172|Master Door Group|12|Lobby|Master door group added|NULL"}));
+}
+
+TEST_F(HostClientTest, TransactionIsRecordedOpenedAndClosedOnce) {
+  auto client = host_.LogOn("Smith", "WS-1");
+  const Long first = client->BeginTran();
+  const Long second = client->BeginTran();
+  EXPECT_GT(second, first);
+  client->EndTranEx(first);
+
+  auto rs = host_.site.owner().Query("SELECT * FROM HostTransactions WHERE TransactionID = ?",
+                                     {db::Value(first)});
+  ASSERT_FALSE(rs.IsEOF());
+  EXPECT_EQ(rs["Closed"].AsLong(), 1);
+  EXPECT_EQ(rs["OpenedByOperator"].AsString(), "Smith");
+  EXPECT_EQ(rs["OpenedOnWorkstation"].AsString(), "WS-1");
+  EXPECT_FALSE(rs["OpenedAt"].AsString().empty());
+  EXPECT_EQ(rs["ClosedByOperator"].AsString(), "Smith");
+  EXPECT_EQ(rs["ClosedOnWorkstation"].AsString(), "WS-1");
+  EXPECT_FALSE(rs["ClosedAt"].AsString().empty());
+
+  EXPECT_EQ(ErrorNumberOf([&] { client->EndTranEx(first); }), hosterr::kTransactionClosed);
+  EXPECT_EQ(ErrorNumberOf([&] { client->EndTranEx(987654); }), hosterr::kUnknownTransaction);
+}
+
+TEST_F(HostClientTest, WorkstationsNeverShareATransactionID) {
+  std::set<Long> seen;
+  {
+    auto a = host_.LogOn("Smith", "WS-1");
+    auto b = host_.LogOn("Jones", "WS-2");
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_TRUE(seen.insert(a->BeginTran()).second);
+      EXPECT_TRUE(seen.insert(b->BeginTran()).second);
+    }
+  }
+  // Clients that have gone away hand out nothing again, even the IDs they
+  // left open (written as open transactions).
+  auto c = host_.LogOn("Smith", "WS-1");
+  const Long next = c->BeginTran();
+  EXPECT_EQ(seen.count(next), 0u);
+  EXPECT_GT(next, *seen.rbegin());
+  EXPECT_EQ(host_.Count("SELECT COUNT(*) AS n FROM HostTransactions WHERE Closed = 0"), 6);
+
+  // A transaction left open by an earlier client can still be closed.
+  c->EndTranEx(*seen.begin());
+  EXPECT_EQ(host_.Count("SELECT Closed AS n FROM HostTransactions WHERE TransactionID = ?",
+                        {db::Value(*seen.begin())}),
+            1);
+}
+
+TEST_F(HostClientTest, WorksWhileAnotherConnectionHoldsTheWriteLock) {
+  auto client = host_.LogOn("Smith", "WS-1");
+  Long id = 0;
+  {
+    // The component's save: its connection holds the write lock while it
+    // takes transaction IDs and may report errors.
+    db::Transaction save(host_.site.owner());
+    id = client->BeginTran();
+    client->LogError(3, ErrorInfo{94, "Invalid use of Null", "", 1}, "MPublic:ObtainLocks", 1, 0);
+    save.Commit();
+  }
+  EXPECT_EQ(host_.Count("SELECT COUNT(*) AS n FROM HostErrorLog"), 0);  // still queued
+  client->EndTranEx(id);
+  EXPECT_EQ(host_.Count("SELECT COUNT(*) AS n FROM HostErrorLog WHERE Location = ?",
+                        {db::Value("MPublic:ObtainLocks")}),
+            1);
+  EXPECT_EQ(host_.Count("SELECT Closed AS n FROM HostTransactions WHERE TransactionID = ?",
+                        {db::Value(id)}),
+            1);
+}
+
+TEST_F(HostClientTest, ShowHelpHandsTheTopicTextToTheFrontEnd) {
+  auto client = host_.LogOn("Smith", "WS-1");
+  std::vector<std::pair<Integer, std::string>> shown;
+  client->SetHelpHandler(
+      [&](Integer topic, const std::string& text) { shown.emplace_back(topic, text); });
+  client->ShowHelp(52);
+  client->ShowHelp(9999);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].first, 52);
+  EXPECT_EQ(shown[0].second.rfind("Master Door Group Properties", 0), 0u);
+  EXPECT_NE(shown[1].second.find("9999"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace mdg::hostapp
