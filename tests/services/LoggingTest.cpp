@@ -99,13 +99,22 @@ TEST_F(OperatorLoggingTest, ActionsAndMembershipChanges) {
     std::vector<DoorGroupEntry> before, after;
     std::vector<std::string> expected;
   } cases[] = {
-      {"added with three door groups", 1, {}, {{1, "A"}, {2, "B"}, {3, "C"}},
+      {"added with three door groups",
+       1,
+       {},
+       {{1, "A"}, {2, "B"}, {3, "C"}},
        {"event GRS(659) 1172", "A was added to Main", "B was added to Main",
         "C was added to Main"}},
-      {"deleted", 3, {{1, "A"}, {2, "B"}}, {},
+      {"deleted",
+       3,
+       {{1, "A"}, {2, "B"}},
+       {},
        {"event GRS(660) 1174", "A was deleted from Main", "B was deleted from Main"}},
       {"edited, membership unchanged", 2, {{1, "A"}}, {{1, "A"}}, {"event GRS(661) 1173"}},
-      {"edited, one swapped", 2, {{1, "A"}, {2, "B"}}, {{2, "B"}, {4, "D"}},
+      {"edited, one swapped",
+       2,
+       {{1, "A"}, {2, "B"}},
+       {{2, "B"}, {4, "D"}},
        {"event GRS(661) 1173", "A was deleted from Main", "D was added to Main"}},
       {"unknown action sends only the membership", 9, {}, {{5, "E"}}, {"E was added to Main"}},
   };
