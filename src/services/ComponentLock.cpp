@@ -6,7 +6,6 @@
 
 namespace mdg {
 
-
 bool LockMasterDoorGroup(Long component_type, Long id, std::string& message, std::string& detail) {
   return Guard("MPublic:LockMasterDoorGroup", 0, false, [&] {
     host::IHostClient& host = Host();
@@ -39,8 +38,7 @@ bool LockMasterDoorGroup(Long component_type, Long id, std::string& message, std
 }
 
 void UnlockComponent(Long component_type, Long id) {
-  GuardVoid("MPublic:UnlockComponent", 0,
-            [&] { Host().ReleaseComponent(component_type, id); });
+  GuardVoid("MPublic:UnlockComponent", 0, [&] { Host().ReleaseComponent(component_type, id); });
 }
 
 }  // namespace mdg

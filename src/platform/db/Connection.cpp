@@ -25,8 +25,8 @@ void BindAll(sqlite3* db, sqlite3_stmt* stmt, const Args& params) {
   const int expected = sqlite3_bind_parameter_count(stmt);
   if (expected != static_cast<int>(params.size())) {
     Raise(err::kDatabaseError, "Wrong number of parameters: the statement takes " +
-                                   std::to_string(expected) + ", " +
-                                   std::to_string(params.size()) + " given");
+                                   std::to_string(expected) + ", " + std::to_string(params.size()) +
+                                   " given");
   }
   for (int i = 0; i < expected; ++i) {
     const Value& v = params[static_cast<std::size_t>(i)];
@@ -55,7 +55,8 @@ Value ReadColumn(sqlite3_stmt* stmt, int i) {
       return Value();
     default: {
       const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-      return Value(std::string(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, i))));
+      return Value(
+          std::string(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, i))));
     }
   }
 }
@@ -99,13 +100,12 @@ std::unique_ptr<Connection> Connection::Open(std::string_view connection_string,
   }
   sqlite3_extended_result_codes(handle, 1);
   auto catalog = options.catalog ? options.catalog : InstalledProcedureCatalog();
-  std::unique_ptr<Connection> conn(new Connection(handle, std::string(connection_string),
-                                                  std::move(path), options.owner,
-                                                  std::move(catalog)));
+  std::unique_ptr<Connection> conn(new Connection(
+      handle, std::string(connection_string), std::move(path), options.owner, std::move(catalog)));
   // A file that is not a database only shows itself on the first read.
   char* errmsg = nullptr;
-  if (sqlite3_exec(handle, "PRAGMA foreign_keys = ON; SELECT count(*) FROM sqlite_master;",
-                   nullptr, nullptr, &errmsg) != SQLITE_OK) {
+  if (sqlite3_exec(handle, "PRAGMA foreign_keys = ON; SELECT count(*) FROM sqlite_master;", nullptr,
+                   nullptr, &errmsg) != SQLITE_OK) {
     std::string msg = errmsg ? errmsg : "unknown error";
     sqlite3_free(errmsg);
     Raise(err::kDatabaseError, "Cannot open the database \"" + conn->path_ + "\": " + msg);
@@ -114,8 +114,8 @@ std::unique_ptr<Connection> Connection::Open(std::string_view connection_string,
   return conn;
 }
 
-Connection::Connection(sqlite3* handle, std::string connection_string, std::string path,
-                       bool owner, std::shared_ptr<const ProcedureCatalog> catalog)
+Connection::Connection(sqlite3* handle, std::string connection_string, std::string path, bool owner,
+                       std::shared_ptr<const ProcedureCatalog> catalog)
     : db_(handle),
       connection_string_(std::move(connection_string)),
       path_(std::move(path)),
@@ -134,9 +134,13 @@ void Connection::SetCommandTimeout(int seconds) {
   sqlite3_busy_timeout(db_, ms > INT_MAX ? INT_MAX : static_cast<int>(ms));
 }
 
-bool Connection::InTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+bool Connection::InTransaction() const {
+  return sqlite3_get_autocommit(db_) == 0;
+}
 
-std::int64_t Connection::LastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
+std::int64_t Connection::LastInsertRowId() const {
+  return sqlite3_last_insert_rowid(db_);
+}
 
 void Connection::RequireAccess() const {
   if (!owner_ && !role_entered_) {
@@ -219,8 +223,7 @@ Recordset Connection::Call(std::string_view procedure, const Args& args, OutputV
   RequireAccess();
   const Procedure* p = catalog_ ? catalog_->Find(procedure) : nullptr;
   if (p == nullptr) {
-    Raise(err::kDatabaseError,
-          "Could not find stored procedure '" + std::string(procedure) + "'.");
+    Raise(err::kDatabaseError, "Could not find stored procedure '" + std::string(procedure) + "'.");
   }
   ++stats_.calls;
   return (*p)(*this, args, outputs);

@@ -35,8 +35,10 @@ int Recordset::ColumnIndex(std::string_view name) const {
 const Value& Recordset::Field(std::string_view name) const {
   const int i = ColumnIndex(name);
   if (i < 0) {
-    Raise(3265, "Item cannot be found in the collection corresponding to the requested name or "
-                "ordinal: " + std::string(name));
+    Raise(3265,
+          "Item cannot be found in the collection corresponding to the requested name or "
+          "ordinal: " +
+              std::string(name));
   }
   if (IsEOF()) Raise(3021, "Either BOF or EOF is True, or the current record has been deleted.");
   return rows_[pos_][static_cast<std::size_t>(i)];

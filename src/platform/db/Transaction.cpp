@@ -9,7 +9,7 @@ int NextSavepoint() {
   static int counter = 0;
   return ++counter;
 }
-}
+}  // namespace
 
 Transaction::Transaction(Connection& conn, Mode mode) : conn_(conn) {
   if (conn_.InTransaction()) {

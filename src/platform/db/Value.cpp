@@ -64,6 +64,8 @@ std::string Value::AsString() const {
   return FormatReal(real());
 }
 
-std::string Value::ToLogText() const { return IsNull() ? "NULL" : AsString(); }
+std::string Value::ToLogText() const {
+  return IsNull() ? "NULL" : AsString();
+}
 
 }  // namespace mdg::db

@@ -43,7 +43,7 @@ class Value {
   Integer AsInteger() const;
   Long AsLong() const;
   double AsDouble() const;
-  bool AsBool() const;         // a number is True when not 0
+  bool AsBool() const;           // a number is True when not 0
   std::string AsString() const;  // NULL raises 94
 
   // The value as text for a log line; NULL becomes "NULL".

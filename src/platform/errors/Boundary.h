@@ -24,8 +24,7 @@ void ReportCaughtError(host::IHostClient* client, Long id, const std::string& lo
                        const ErrorInfo& error) noexcept;
 
 template <class R, class F>
-R Guarded(host::IHostClient* client, Long id, const std::string& location, R failure,
-          F&& body) {
+R Guarded(host::IHostClient* client, Long id, const std::string& location, R failure, F&& body) {
   try {
     return std::forward<F>(body)();
   } catch (...) {

@@ -42,12 +42,24 @@ double RoundHalfEven(double value) {
   return r;
 }
 
-Byte CByte(double value) { return CheckedFromDouble<Byte>(value); }
-Integer CInt(double value) { return CheckedFromDouble<Integer>(value); }
-Long CLng(double value) { return CheckedFromDouble<Long>(value); }
-Byte CByte(std::int64_t value) { return CheckedFromInt<Byte>(value); }
-Integer CInt(std::int64_t value) { return CheckedFromInt<Integer>(value); }
-Long CLng(std::int64_t value) { return CheckedFromInt<Long>(value); }
+Byte CByte(double value) {
+  return CheckedFromDouble<Byte>(value);
+}
+Integer CInt(double value) {
+  return CheckedFromDouble<Integer>(value);
+}
+Long CLng(double value) {
+  return CheckedFromDouble<Long>(value);
+}
+Byte CByte(std::int64_t value) {
+  return CheckedFromInt<Byte>(value);
+}
+Integer CInt(std::int64_t value) {
+  return CheckedFromInt<Integer>(value);
+}
+Long CLng(std::int64_t value) {
+  return CheckedFromInt<Long>(value);
+}
 
 Single CSng(double value) {
   if (std::isfinite(value) && std::fabs(value) > std::numeric_limits<float>::max()) {
@@ -75,7 +87,9 @@ Long IntDiv(double a, double b) {
   return static_cast<Long>(static_cast<std::int64_t>(x) / y);
 }
 
-int CharVal(char c) { return (c >= '0' && c <= '9') ? c - '0' : 0; }
+int CharVal(char c) {
+  return (c >= '0' && c <= '9') ? c - '0' : 0;
+}
 
 std::string Trim(std::string_view text) {
   std::size_t b = 0;

@@ -20,12 +20,16 @@ namespace mdg::ui {
 class Form;
 using WindowHandle = Long;
 
-enum class Buttons { kOKOnly = 0, kOKCancel = 1, kAbortRetryIgnore = 2, kYesNoCancel = 3,
-                     kYesNo = 4, kRetryCancel = 5 };
-enum class Icon { kNone = 0, kCritical = 16, kQuestion = 32, kExclamation = 48,
-                  kInformation = 64 };
-enum class Answer { kOK = 1, kCancel = 2, kAbort = 3, kRetry = 4, kIgnore = 5, kYes = 6,
-                    kNo = 7 };
+enum class Buttons {
+  kOKOnly = 0,
+  kOKCancel = 1,
+  kAbortRetryIgnore = 2,
+  kYesNoCancel = 3,
+  kYesNo = 4,
+  kRetryCancel = 5
+};
+enum class Icon { kNone = 0, kCritical = 16, kQuestion = 32, kExclamation = 48, kInformation = 64 };
+enum class Answer { kOK = 1, kCancel = 2, kAbort = 3, kRetry = 4, kIgnore = 5, kYes = 6, kNo = 7 };
 
 // Mouse pointers the component uses.
 inline constexpr Integer kDefaultPointer = 0;
