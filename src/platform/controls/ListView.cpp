@@ -41,7 +41,7 @@ ListItem& ListView::Add(std::string key, std::string text) {
   }
   const auto at = static_cast<std::size_t>(pos - items_.begin());
   Emit(ListChange::Kind::kAboutToInsert, static_cast<int>(at) + 1);
-  items_.insert(pos, std::move(item));
+  items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(at), std::move(item));
   if (!key.empty()) keys_.emplace(std::move(key), &added);
   Renumber(at);
   Emit(ListChange::Kind::kInserted, static_cast<int>(at) + 1);

@@ -1,0 +1,158 @@
+#include "platform/db/Connection.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "database/Schema.h"
+#include "platform/db/Transaction.h"
+#include "testsupport/ErrorNumber.h"
+#include "testsupport/TempSite.h"
+
+namespace mdg::db {
+namespace {
+
+using testing::ErrorNumberOf;
+using testing::TempSite;
+
+std::string ErrorTextOf(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const VbError& e) {
+    return e.description();
+  }
+  return {};
+}
+
+TEST(ConnectionTest, ComponentConnectionIsRefusedEverythingBeforeEnteringTheRole) {
+  TempSite site;
+  auto conn = Connection::Open(site.connection_string());
+  EXPECT_FALSE(conn->InApplicationRole());
+  struct Case {
+    const char* what;
+    std::function<void()> body;
+  } cases[] = {
+      {"query", [&] { conn->Query("SELECT count(*) FROM DoorGroups"); }},
+      {"statement", [&] { conn->Execute("DELETE FROM DoorGroups"); }},
+      {"procedure", [&] { conn->Call("SL_MDG_FetchMasterDoorGroup", {1}); }},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ErrorNumberOf(c.body), err::kDatabaseError) << c.what;
+  }
+  conn->EnterApplicationRole(database::kApplicationRole, testing::kTestRolePassword);
+  EXPECT_EQ(conn->Query("SELECT count(*) AS n FROM DoorGroups").Field("n").AsLong(), 0);
+}
+
+TEST(ConnectionTest, WrongPasswordIsRefusedWithoutShowingIt) {
+  TempSite site;
+  auto conn = Connection::Open(site.connection_string());
+  const std::string wrong = "Secret-Guess-4711";
+  const std::string text =
+      ErrorTextOf([&] { conn->EnterApplicationRole(database::kApplicationRole, wrong); });
+  EXPECT_FALSE(text.empty());
+  EXPECT_EQ(text.find(wrong), std::string::npos) << text;
+  EXPECT_EQ(text.find(testing::kTestRolePassword), std::string::npos) << text;
+  EXPECT_FALSE(conn->InApplicationRole());
+  EXPECT_EQ(ErrorNumberOf([&] { conn->Query("SELECT 1"); }), err::kDatabaseError);
+  EXPECT_EQ(ErrorNumberOf([&] { conn->EnterApplicationRole("No Such Role", wrong); }),
+            err::kDatabaseError);
+}
+
+TEST(ConnectionTest, ProceduresAreCalledByNameFromTheCatalogTheConnectionWasGiven) {
+  TempSite site;
+  auto catalog = std::make_shared<ProcedureCatalog>();
+  catalog->Register("SL_Test_Twice", [](Connection& c, const Args& args, OutputValues& out) {
+    SetOutput(out, "return_value", Value(0));
+    return c.Query("SELECT ? * 2 AS Doubled", args);
+  });
+  OpenOptions options;
+  options.catalog = catalog;
+  auto conn = Connection::Open(site.connection_string(), options);
+  conn->EnterApplicationRole(database::kApplicationRole, testing::kTestRolePassword);
+
+  OutputValues outputs;
+  Recordset rs = conn->Call("sl_test_TWICE", {21}, outputs);
+  EXPECT_EQ(rs.Field("Doubled").AsLong(), 42);
+  EXPECT_EQ(OutputByName(outputs, "RETURN_VALUE").AsLong(), 0);
+
+  const std::string text = ErrorTextOf([&] { conn->Call("SL_Test_Missing", {}); });
+  EXPECT_NE(text.find("SL_Test_Missing"), std::string::npos) << text;
+  // The catalog given replaces the one installed for the process.
+  EXPECT_EQ(ErrorNumberOf([&] { conn->Call("SL_MDG_FetchMasterDoorGroup", {1}); }),
+            err::kDatabaseError);
+}
+
+class TransactionTest : public ::testing::Test {
+ protected:
+  void SetUp() override { conn().Execute("CREATE TABLE T (x INTEGER)"); }
+  Connection& conn() { return site_.owner(); }
+  long Rows() { return conn().Query("SELECT count(*) AS n FROM T").Field("n").AsLong(); }
+  void Insert(int x) { conn().Execute("INSERT INTO T (x) VALUES (?)", {x}); }
+  TempSite site_;
+};
+
+TEST_F(TransactionTest, RollsBackUnlessCommitted) {
+  {
+    Transaction t(conn());
+    Insert(1);
+    EXPECT_TRUE(conn().InTransaction());
+  }
+  EXPECT_EQ(Rows(), 0);
+  EXPECT_FALSE(conn().InTransaction());
+  {
+    Transaction t(conn());
+    Insert(1);
+    t.Commit();
+  }
+  EXPECT_EQ(Rows(), 1);
+}
+
+TEST_F(TransactionTest, NestedGuardRollsBackToItsSavepointOnly) {
+  {
+    Transaction outer(conn());
+    Insert(1);
+    {
+      Transaction inner(conn());
+      EXPECT_TRUE(inner.nested());
+      Insert(2);
+    }
+    EXPECT_TRUE(conn().InTransaction()) << "the outer transaction goes on";
+    {
+      Transaction inner(conn());
+      Insert(3);
+      inner.Commit();
+    }
+    outer.Commit();
+  }
+  EXPECT_EQ(conn()
+                .Query("SELECT group_concat(x) AS xs FROM (SELECT x FROM T ORDER BY x)")
+                .Field("xs")
+                .AsString(),
+            "1,3");
+}
+
+TEST_F(TransactionTest, StatsCountEveryStatementAndCall) {
+  conn().ResetStats();
+  Insert(1);
+  Insert(2);
+  Rows();
+  EXPECT_EQ(conn().stats().statements, 3u);
+  EXPECT_EQ(conn().stats().calls, 0u);
+}
+
+TEST(ConnectionOpenTest, MalformedStringsAndMissingFilesAreRefused) {
+  const auto dir = testing::MakeTempDir("mdg-open");
+  const std::string missing = (dir / "missing.db").string();
+  const char* cases[] = {"", "sqlite:", "postgres:x", "SQLITE:/tmp/x.db"};
+  for (const char* c : cases) {
+    EXPECT_EQ(ErrorNumberOf([&] { Connection::Open(c); }), err::kDatabaseError) << '"' << c << '"';
+  }
+  EXPECT_EQ(ErrorNumberOf([&] { Connection::Open("sqlite:" + missing); }), err::kDatabaseError);
+  EXPECT_FALSE(std::filesystem::exists(missing)) << "a component connection creates no database";
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace mdg::db
