@@ -121,7 +121,7 @@ void UpdateUserCredentialsInMDG(Integer ChangeMode, Long ControllerID, Byte Mast
                          "SELECT DISTINCT 0, ?, ?, UserCredentials.CredentialID, ?, ?, ?, ?, ?, ? "
                          "FROM UserCredentials INNER JOIN UserCredentialFunctions "
                          "ON UserCredentials.CredentialID = UserCredentialFunctions.CredentialID "
-                         "WHERE \"Function\" <> 32 AND MasterDoorGroupID = ? AND IsTemplate = 0 "
+                         "WHERE Function <> 32 AND MasterDoorGroupID = ? AND IsTemplate = 0 "
                          "AND HostIsActivated = 1",
                      {ControllerID, command, workstation, operator_id, server, a.PortAddr, a.XAddr,
                       a.DTAddr, MasterDoorGroupID});

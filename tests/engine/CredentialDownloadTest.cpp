@@ -1,0 +1,250 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "database/Controllers.h"
+#include "engine/MMasterDoorGroup.h"
+#include "testsupport/CatalogOverride.h"
+#include "testsupport/EngineFixture.h"
+
+namespace mdg {
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAreArray;
+using testing::Rows;
+
+constexpr Long kGroup = 12;
+constexpr Long kController = 5;
+
+// Group 12 on controller 5 (XAddr NULL). Direct credentials: 1 (two
+// functions at the group), 2 a template, 3 deactivated, 4 only function 32,
+// 5 at another group. Function group 40 (index 5 on the controller, extension
+// "12") is extended to the group; its credentials are 6, 7 (a template) and
+// 8 (deactivated).
+class CredentialDownloadTest : public ::testing::Test {
+ protected:
+  testing::EngineFixture env;
+
+  void SetUp() override {
+    db::Connection& o = env.owner();
+    database::AddController(o, {kController, "Panel 5", 1, std::nullopt, 3, 64});
+    o.Execute(
+        "INSERT INTO MasterDoorGroups (MasterDoorGroupID, MasterDoorGroupName) "
+        "VALUES (12, 'Lobby'), (13, 'Other')");
+    o.Execute(
+        "INSERT INTO UserCredentials (CredentialID, IsTemplate, HostIsActivated) VALUES "
+        "(1, 0, 1), (2, 1, 1), (3, 0, 0), (4, 0, 1), (5, 0, 1), (6, 0, 1), (7, 1, 1), "
+        "(8, 0, 0)");
+    o.Execute(
+        "INSERT INTO UserCredentialFunctions (CredentialID, Function, MasterDoorGroupID) "
+        "VALUES (1, 1, 12), (1, 2, 12), (2, 1, 12), (3, 1, 12), (4, 32, 12), (5, 1, 13)");
+    o.Execute(
+        "INSERT INTO FunctionGroups (FunctionGroupID, FunctionGroupName) "
+        "VALUES (40, 'Night staff')");
+    o.Execute(
+        "INSERT INTO FunctionGroupExtensions (FunctiongroupExtensionID, FunctionGroupID, "
+        "Extension) VALUES (400, 40, '12')");
+    o.Execute(
+        "INSERT INTO FunctionGroupExtensionFunctions (FunctiongroupExtensionFunctionID, "
+        "FunctiongroupExtensionID, MasterDoorGroupID, Function) VALUES (4000, 400, 12, 1)");
+    o.Execute(
+        "INSERT INTO UserCredentialFunctionGroups (CredentialID, FunctionGroupID) "
+        "VALUES (6, 40), (7, 40), (8, 40)");
+    o.Execute(
+        "INSERT INTO FunctionGroupIDToFGIndex (FunctionGroupID, ControllerID, "
+        "FunctionGroupIndex) VALUES (40, 5, 5)");
+    ResetTransactionIDs();
+  }
+
+  // What the controller holds while the group has zone index 2 there (the
+  // FG credentials as stored before 7 and 8 changed).
+  void GroupOnControllerWithZone2() {
+    db::Connection& o = env.owner();
+    o.Execute(
+        "INSERT INTO PanelCredentialZones (ControllerID, MasterDoorGroupID, CredentialID, "
+        "MasterAccessZoneIndex) VALUES (5, 12, 1, 2)");
+    o.Execute(
+        "INSERT INTO PanelFunctionGroupExtensionZones (FunctiongroupExtensionFunctionID, "
+        "ControllerID, FunctionGroupIndex, MasterAccessZoneIndex) VALUES (4000, 5, 5, 2)");
+    o.Execute(
+        "INSERT INTO PanelFunctionGroupCredentials (ControllerID, MasterDoorGroupID, "
+        "CredentialID) VALUES (5, 12, 6), (5, 12, 7), (5, 12, 8)");
+  }
+
+  static void SetSnapshot(DynArray<MasterAccessZoneEntry>& list, bool& empty, Byte zone_index) {
+    list.Erase();
+    empty = zone_index == 0;
+    if (empty) return;
+    MasterAccessZoneEntry e;
+    e.ControllerID = kController;
+    e.MasterAccessZoneIndex = zone_index;
+    list.Append(e);
+  }
+
+  Rows Staged() {
+    return env.RowsOf(
+        "SELECT TranID, ControllerID, DeviceType, DeviceID, WorkstationName, OperatorID, "
+        "ServerName, PortAddr, XAddr, DTAddr FROM MDGTempTransactionSets ORDER BY DeviceID");
+  }
+  Rows Queued() {
+    return env.RowsOf(
+        "SELECT TranID, ControllerID, DeviceType, DeviceID, XAddr FROM TransactionSets "
+        "ORDER BY TranID, DeviceID");
+  }
+  // Credential zones (C), function group credentials (F) and extension zones
+  // (X) stored for the controller.
+  Rows Stored() {
+    return env.RowsOf(
+        "SELECT 'C', CredentialID, MasterAccessZoneIndex FROM PanelCredentialZones "
+        "UNION ALL SELECT 'F', CredentialID, 0 FROM PanelFunctionGroupCredentials "
+        "UNION ALL SELECT 'X', FunctiongroupExtensionFunctionID, MasterAccessZoneIndex "
+        "FROM PanelFunctionGroupExtensionZones ORDER BY 1, 2");
+  }
+};
+
+struct ChangeKindCase {
+  const char* name;
+  Byte before_zone;  // 0: the group had no zone on the controller
+  Byte after_zone;   // 0: it has none afterwards
+  Rows staged;
+  Rows queued;
+  std::vector<Long> ids;
+  Rows stored;
+  const char* log_line;
+};
+
+const ChangeKindCase kChangeKindCases[] = {
+    {"add",
+     0,
+     3,
+     {"0,5,ADD_CREDENTIAL,1,WS1,7,SERVER1,1,0,3"},
+     {"1000,5,UPDATE_FGEXTENSION,400,0", "1001,5,ADD_CREDENTIAL,6,0"},
+     {-1, 1000, 1001},
+     {"C,1,3", "F,6,0", "X,4000,3"},
+     "Inserted into MDGTempTransactionSets table: 1 transactions (ADD_CREDENTIAL)  for "
+     "controller id=5"},
+    {"rezone",
+     2,
+     3,
+     {"0,5,REZONE_CREDENTIAL,1,WS1,7,SERVER1,1,0,3"},
+     {"1000,5,UPDATE_FGEXTENSION,400,0"},
+     {-1, 1000},
+     {"C,1,3", "F,6,0", "F,7,0", "F,8,0", "X,4000,3"},
+     "Inserted into MDGTempTransactionSets table: 1 transactions (REZONE_CREDENTIAL)  for "
+     "controller id=5"},
+    {"remove",
+     2,
+     0,
+     {"0,5,DELETE_CREDENTIAL,1,WS1,7,SERVER1,1,0,3"},
+     {"1000,5,DELETE_FGEXTENSION,327938,0", "1001,5,DELETE_CREDENTIAL,6,0"},
+     {-1, 1000, 1001},
+     {},
+     "Added command: DELETE_CREDENTIAL, CredentialID = 6 to controller id = 5"},
+};
+
+class ChangeKindTest : public CredentialDownloadTest,
+                       public ::testing::WithParamInterface<ChangeKindCase> {};
+
+// Only credential 1 is staged, once (DISTINCT over its two functions), and
+// only credential 6 is queued through the function group: templates,
+// deactivated credentials and function 32 never get a command.
+TEST_P(ChangeKindTest, QueuesTheCommandsOfItsKind) {
+  const ChangeKindCase& c = GetParam();
+  if (c.before_zone != 0) GroupOnControllerWithZone2();
+  ComponentState& s = State();
+  SetSnapshot(s.BeforeMasterAccessZone, s.BeforeMAZEmpty, c.before_zone);
+  SetSnapshot(s.AfterMasterAccessZone, s.AfterMAZEmpty, c.after_zone);
+
+  if (c.after_zone != 0) {
+    UpdateUserAndFuncG(0, kGroup);
+  } else {
+    DeleteUserAndFuncG(0, kGroup);
+  }
+
+  EXPECT_EQ(Staged(), c.staged);
+  EXPECT_EQ(Queued(), c.queued);
+  EXPECT_THAT(s.TransactionIDs.items(), ElementsAreArray(c.ids));
+  EXPECT_EQ(Stored(), c.stored);
+  EXPECT_THAT(env.LogLines(), Contains(c.log_line));
+  EXPECT_EQ(env.host->ErrorLocations(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ChangeKindTest, ::testing::ValuesIn(kChangeKindCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CredentialDownloadTest, StagingStatementIsLoggedWithItsValues) {
+  env.host->computer_name = "O'Brien";
+  UpdateUserCredentialsInMDG(kChangeAdd, kController, 3, kGroup);
+  EXPECT_THAT(
+      env.LogLines(),
+      Contains("Inserting into MDGTempTransactionSets table: INSERT INTO MDGTempTransactionSets "
+               "(TranID, ControllerID, DeviceType, DeviceID, WorkstationName, OperatorID, "
+               "ServerName, PortAddr, XAddr, DTAddr) (SELECT DISTINCT 0, 5, N'ADD_CREDENTIAL', "
+               "UserCredentials.CredentialID, N'O''Brien', 7, N'SERVER1', 1, 0, 3 FROM "
+               "UserCredentials with (nolock) INNER JOIN UserCredentialFunctions with (nolock) "
+               "ON UserCredentials.CredentialID = UserCredentialFunctions.CredentialID  WHERE  "
+               "[Function]  <> 32 AND MasterDoorGroupID = 12 AND IsTemplate = 0 AND "
+               "HostIsActivated = 1)"));
+  EXPECT_EQ(Staged(), (Rows{"0,5,ADD_CREDENTIAL,1,O'Brien,7,SERVER1,1,0,3"}));
+}
+
+TEST_F(CredentialDownloadTest, GroupWithoutOwnCredentialsStagesNothing) {
+  env.connection->ResetStats();
+  UpdateUserCredentialsInMDG(kChangeAdd, kController, 3, 14);  // no credential holds it
+  EXPECT_EQ(Staged(), Rows{});
+  EXPECT_EQ(Stored(), Rows{});
+  EXPECT_EQ(env.connection->stats().calls, 1u);  // only the question whether it has any
+}
+
+// However many credentials the group holds, a change runs the same
+// statements: credential rows move in set-based statements only.
+TEST_F(CredentialDownloadTest, StatementsDoNotGrowWithTheNumberOfCredentials) {
+  auto statements_for_add_and_merge = [&] {
+    env.owner().Execute("DELETE FROM MDGTempTransactionSets");
+    env.owner().Execute("DELETE FROM PanelCredentialZones");
+    env.connection->ResetStats();
+    UpdateUserCredentialsInMDG(kChangeAdd, kController, 3, kGroup);
+    OptimizeTranactions();
+    return env.connection->stats().statements;
+  };
+  const auto with_one = statements_for_add_and_merge();
+  env.owner().Execute(
+      "INSERT INTO UserCredentials (CredentialID) "
+      "WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 599) "
+      "SELECT i FROM n");
+  env.owner().Execute(
+      "INSERT INTO UserCredentialFunctions (CredentialID, Function, MasterDoorGroupID) "
+      "SELECT CredentialID, 1, 12 FROM UserCredentials WHERE CredentialID >= 100");
+  const auto with_501 = statements_for_add_and_merge();
+
+  EXPECT_EQ(with_501, with_one);
+  EXPECT_EQ(env.RowsOf("SELECT COUNT(*) FROM TransactionSets WHERE TranID = 1001"), Rows{"501"});
+}
+
+TEST_F(CredentialDownloadTest, FailedRowLeavesNothingQueuedUnderAnUnclosedTransaction) {
+  // The second credential comes back with a NULL flag.
+  env.connection->SetProcedureCatalog(testing::CatalogOverriding(
+      "SL_MDG_FetchUserCredentialsByMasterDoorGroupThroughFGtoAdd",
+      [](db::Connection& conn, const db::Args& args, db::OutputValues& out) {
+        db::Recordset site = testing::SiteProcedure(
+            "SL_MDG_FetchUserCredentialsByMasterDoorGroupThroughFGtoAdd")(conn, args, out);
+        std::vector<db::Row> rows = site.Rows();
+        rows.push_back({db::Value(9), db::Value(), db::Value(1)});
+        return db::Recordset(site.Columns(), rows);
+      }));
+
+  UpdateUserCredentialsInFG(kChangeAdd, kController, kGroup);
+
+  EXPECT_EQ(Queued(), Rows{});
+  EXPECT_EQ(Stored(), Rows{});
+  EXPECT_THAT(State().TransactionIDs.items(), ElementsAreArray({-1}));
+  ASSERT_EQ(env.host->CallsTo("LogError").size(), 1u);
+  EXPECT_EQ(env.host->CallsTo("LogError")[0].args[0], "12");
+  EXPECT_EQ(env.host->CallsTo("LogError")[0].args[2], "MMasterDoorGroup:UpdateUserCredentialsInFG");
+}
+
+}  // namespace
+}  // namespace mdg

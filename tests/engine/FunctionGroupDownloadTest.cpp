@@ -1,0 +1,199 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "database/Controllers.h"
+#include "engine/MMasterDoorGroup.h"
+#include "testsupport/CatalogOverride.h"
+#include "testsupport/EngineFixture.h"
+#include "testsupport/ScriptedUi.h"
+
+namespace mdg {
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAreArray;
+using ::testing::Not;
+using testing::Rows;
+
+constexpr Long kGroup = 12;
+constexpr Long kController = 5;
+
+// Function group 40 with extension 400 ("12") extended to group 12 on
+// controller 5.
+class FunctionGroupDownloadTest : public ::testing::Test {
+ protected:
+  testing::EngineFixture env;
+  testing::ScriptedUi ui;
+
+  void SetUp() override {
+    State().Ui = &ui;
+    db::Connection& o = env.owner();
+    database::AddController(o, {kController, "Panel 5", 1, 2, 3, 64});
+    o.Execute(
+        "INSERT INTO MasterDoorGroups (MasterDoorGroupID, MasterDoorGroupName) "
+        "VALUES (12, 'Lobby')");
+    o.Execute(
+        "INSERT INTO FunctionGroups (FunctionGroupID, FunctionGroupName) "
+        "VALUES (40, 'Night staff')");
+    AddExtension(400, "12");
+    ResetTransactionIDs();
+  }
+
+  void AddExtension(Long id, const std::string& text) {
+    env.owner().Execute(
+        "INSERT INTO FunctionGroupExtensions (FunctiongroupExtensionID, "
+        "FunctionGroupID, Extension) VALUES (?, 40, ?)",
+        {id, text});
+    env.owner().Execute(
+        "INSERT INTO FunctionGroupExtensionFunctions "
+        "(FunctiongroupExtensionFunctionID, FunctiongroupExtensionID, "
+        "MasterDoorGroupID, Function) VALUES (?, ?, 12, 1)",
+        {id * 10, id});
+  }
+  void MapFunctionGroup40(Long index) {
+    env.owner().Execute(
+        "INSERT INTO FunctionGroupIDToFGIndex (FunctionGroupID, ControllerID, "
+        "FunctionGroupIndex) VALUES (40, 5, ?)",
+        {index});
+  }
+  // Other function groups hold the indexes 1..n on the controller.
+  void OthersHold(int n) {
+    if (n == 0) return;
+    env.owner().Execute(
+        "INSERT INTO FunctionGroups (FunctionGroupID, FunctionGroupName) "
+        "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < ?) "
+        "SELECT 1000 + i, 'Group ' || i FROM k",
+        {n});
+    env.owner().Execute(
+        "INSERT INTO FunctionGroupIDToFGIndex (FunctionGroupID, ControllerID, FunctionGroupIndex) "
+        "SELECT FunctionGroupID, 5, FunctionGroupID - 1000 FROM FunctionGroups "
+        "WHERE FunctionGroupID > 1000");
+  }
+
+  Rows MappingsOf40() {
+    return env.RowsOf(
+        "SELECT FunctionGroupIndex FROM FunctionGroupIDToFGIndex WHERE FunctionGroupID = 40 "
+        "ORDER BY 1");
+  }
+  Rows ExtensionZones() {
+    return env.RowsOf(
+        "SELECT FunctiongroupExtensionFunctionID, FunctionGroupIndex, MasterAccessZoneIndex "
+        "FROM PanelFunctionGroupExtensionZones ORDER BY 1");
+  }
+  Rows Queued() {
+    return env.RowsOf(
+        "SELECT TranID, ControllerID, DeviceType, DeviceID, XAddr FROM TransactionSets "
+        "ORDER BY TranID, DeviceID");
+  }
+};
+
+struct AllocationCase {
+  const char* name;
+  int own_index;    // the group's mapping on the controller; -1 for none
+  int others_hold;  // indexes 1..n already taken by other function groups
+  Rows mappings_of_40;
+  Rows extension_zones;
+  Rows queued;
+  std::vector<Long> ids;
+  bool exhausted;
+};
+
+const AllocationCase kAllocationCases[] = {
+    {"ExistingIndex9",
+     9,
+     3,
+     {"9"},
+     {"4000,9,3"},
+     {"1000,5,UPDATE_FGEXTENSION,400,2"},
+     {-1, 1000},
+     false},
+    {"NewIndex4",
+     -1,
+     3,
+     {"4"},
+     {"4000,4,3"},
+     {"1000,5,UPDATE_FGEXTENSION,400,2"},
+     {-1, 1000},
+     false},
+    {"MappingWithIndex0",
+     0,
+     3,
+     {"0", "4"},
+     {"4000,4,3"},
+     {"1000,5,UPDATE_FGEXTENSION,400,2"},
+     {-1, 1000},
+     false},
+    {"Exhausted", -1, 255, {}, {}, {}, {-1}, true},
+};
+
+class AllocationTest : public FunctionGroupDownloadTest,
+                       public ::testing::WithParamInterface<AllocationCase> {};
+
+TEST_P(AllocationTest, AddingAnExtensionUsesOrAllocatesTheIndex) {
+  const AllocationCase& c = GetParam();
+  OthersHold(c.others_hold);
+  if (c.own_index >= 0) MapFunctionGroup40(c.own_index);
+
+  UpdateFunctionGroups(kChangeAdd, kController, 3, kGroup);
+
+  EXPECT_EQ(MappingsOf40(), c.mappings_of_40);
+  EXPECT_EQ(ExtensionZones(), c.extension_zones);
+  EXPECT_EQ(Queued(), c.queued);
+  EXPECT_THAT(State().TransactionIDs.items(), ElementsAreArray(c.ids));
+  if (c.exhausted) {
+    ASSERT_EQ(ui.message_boxes.size(), 1u);
+    EXPECT_EQ(ui.message_boxes[0].text, "No Function Group Index is available for Controller 5");
+    EXPECT_EQ(ui.message_boxes[0].title, "Tolvek Master Door Group");
+    EXPECT_EQ(ui.message_boxes[0].icon, ui::Icon::kCritical);
+  } else {
+    EXPECT_EQ(ui.message_boxes.size(), 0u);
+    EXPECT_THAT(env.LogLines(),
+                Contains("Added command: UPDATE_FGEXTENSION, FunctiongroupExtensionID = 400 to "
+                         "controller id = 5"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Indexes, AllocationTest, ::testing::ValuesIn(kAllocationCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FunctionGroupDownloadTest, GroupWithoutExtensionsTakesNoTransaction) {
+  UpdateFunctionGroups(kChangeAdd, kController, 3, 13);
+  EXPECT_EQ(env.host->CallsTo("BeginTran").size(), 0u);
+  EXPECT_THAT(State().TransactionIDs.items(), ElementsAreArray({-1}));
+}
+
+TEST_F(FunctionGroupDownloadTest, DeletionWithoutItsParameterIsNotQueued) {
+  MapFunctionGroup40(5);
+  AddExtension(401, " 3");
+  env.owner().Execute(
+      "INSERT INTO PanelFunctionGroupExtensionZones "
+      "(FunctiongroupExtensionFunctionID, ControllerID, FunctionGroupIndex, "
+      "MasterAccessZoneIndex) VALUES (4000, 5, 5, 2), (4010, 5, 5, 2)");
+  // Extension 400 cannot be read back for its parameter.
+  env.connection->SetProcedureCatalog(testing::CatalogOverriding(
+      "sp_FetchFunctionGroupExtension",
+      [](db::Connection& conn, const db::Args& args, db::OutputValues& out) {
+        if (args.at(0).AsLong() == 400) return db::Recordset();
+        return testing::SiteProcedure("sp_FetchFunctionGroupExtension")(conn, args, out);
+      }));
+
+  UpdateFunctionGroups(kChangeRemove, kController, 2, kGroup);
+
+  EXPECT_EQ(Queued(), (Rows{"1000,5,DELETE_FGEXTENSION,392963,2"}));  // 5, blank, 3
+  EXPECT_EQ(ExtensionZones(), Rows{});
+  EXPECT_THAT(State().TransactionIDs.items(), ElementsAreArray({-1, 1000}));
+  EXPECT_EQ(env.host->ErrorLocations(),
+            std::vector<std::string>{"MMasterDoorGroup:PackDeletedFGExtensionParam"});
+  EXPECT_THAT(env.LogLines(),
+              Not(Contains("Added command: DELETE_FGEXTENSION, FunctiongroupExtensionID = 400 "
+                           "to controller id = 5")));
+  EXPECT_THAT(env.LogLines(),
+              Contains("Added command: DELETE_FGEXTENSION, FunctiongroupExtensionID = 401 to "
+                       "controller id = 5"));
+}
+
+}  // namespace
+}  // namespace mdg

@@ -1,0 +1,169 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "database/Controllers.h"
+#include "engine/MMasterDoorGroup.h"
+#include "testsupport/EngineFixture.h"
+
+namespace mdg {
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using testing::Rows;
+
+class TransactionQueueTest : public ::testing::Test {
+ protected:
+  testing::EngineFixture env;
+
+  // A staged credential command as the credential download leaves it.
+  void Stage(Long controller, const std::string& command, Long credential,
+             const std::string& workstation = "WS1", Long operator_id = 7) {
+    env.owner().Execute(
+        "INSERT INTO MDGTempTransactionSets (TranID, ControllerID, DeviceType, DeviceID, "
+        "WorkstationName, OperatorID, ServerName, PortAddr, XAddr, DTAddr) "
+        "VALUES (0, ?, ?, ?, ?, ?, 'SERVER1', 1, 0, 3)",
+        {controller, command, credential, workstation, operator_id});
+  }
+  void StageGroupingExample() {
+    for (Long id : {101, 102, 103}) Stage(5, kCmdAddCredential, id);
+    for (Long id : {201, 202}) Stage(5, kCmdDeleteCredential, id);
+    Stage(9, kCmdAddCredential, 301);
+  }
+  Rows Merged() {
+    return env.RowsOf(
+        "SELECT TranID, ControllerID, DeviceType, COUNT(*) FROM TransactionSets "
+        "GROUP BY TranID, ControllerID, DeviceType ORDER BY TranID");
+  }
+  Rows Staged() {
+    return env.RowsOf(
+        "SELECT ControllerID, DeviceType, DeviceID, WorkstationName, OperatorID "
+        "FROM MDGTempTransactionSets ORDER BY DeviceID");
+  }
+};
+
+TEST_F(TransactionQueueTest, MergeTakesOneTransactionPerControllerAndCommandInOrder) {
+  StageGroupingExample();
+  ResetTransactionIDs();
+
+  OptimizeTranactions();
+
+  EXPECT_EQ(Merged(), (Rows{"1000,5,ADD_CREDENTIAL,3", "1001,5,DELETE_CREDENTIAL,2",
+                            "1002,9,ADD_CREDENTIAL,1"}));
+  EXPECT_THAT(State().TransactionIDs.items(), ElementsAre(-1, 1000, 1001, 1002));
+  EXPECT_EQ(Staged(), Rows{});
+  EXPECT_EQ(env.connection->CommandTimeout(), 30);
+  EXPECT_EQ(env.host->ErrorLocations(), std::vector<std::string>{});
+  const auto lines = env.LogLines();
+  EXPECT_THAT(lines, Contains("OptimizeTranactions: INSERT INTO TransactionSets (TranID, "
+                              "ControllerID, DeviceType, DeviceID, WorkstationName, OperatorID, "
+                              "ServerName, PortAddr, XAddr, DTAddr) (SELECT 1001, ControllerID, "
+                              "DeviceType, DeviceID, WorkstationName, OperatorID, ServerName, "
+                              "PortAddr, XAddr, DTAddr  FROM MDGTempTransactionSets with "
+                              "(nolock) WHERE workstationName = N'WS1' and OperatorID = 7 and "
+                              "ControllerID = 5 and DeviceType = 'DELETE_CREDENTIAL')"));
+  EXPECT_THAT(lines, Contains("OptimizeTranactions: Inserted into TransactionSets (3) "
+                              "transactions (ADD_CREDENTIAL)  for controller id=5"));
+  EXPECT_THAT(lines, Contains("OptimizeTranactions: Deleting temporary tranactions: delete from "
+                              "MDGTempTransactionSets where workstationname = N'WS1' and "
+                              "OperatorID = 7"));
+}
+
+TEST_F(TransactionQueueTest, MergeLeavesOtherOperatorsAndWorkstationsAlone) {
+  Stage(5, kCmdAddCredential, 101);
+  Stage(5, kCmdAddCredential, 102, "WS2", 7);  // another workstation
+  Stage(5, kCmdAddCredential, 103, "WS1", 8);  // another operator
+  ResetTransactionIDs();
+
+  OptimizeTranactions();
+
+  EXPECT_EQ(Merged(), (Rows{"1000,5,ADD_CREDENTIAL,1"}));
+  EXPECT_EQ(Staged(), (Rows{"5,ADD_CREDENTIAL,102,WS2,7", "5,ADD_CREDENTIAL,103,WS1,8"}));
+}
+
+TEST_F(TransactionQueueTest, NothingStagedTakesNoTransaction) {
+  ResetTransactionIDs();
+  OptimizeTranactions();
+  EXPECT_EQ(env.host->CallsTo("BeginTran").size(), 0u);
+  EXPECT_THAT(State().TransactionIDs.items(), ElementsAre(-1));
+  EXPECT_THAT(env.LogLines(), Contains(HasSubstr("Deleting temporary tranactions")));
+}
+
+TEST_F(TransactionQueueTest, FailedMergeCopiesNothingAndRecordsNoTransaction) {
+  StageGroupingExample();
+  ResetTransactionIDs();
+  // The second group's copy fails after the first group was copied.
+  env.owner().Execute(
+      "CREATE TRIGGER RefuseDeletes BEFORE INSERT ON TransactionSets "
+      "WHEN NEW.DeviceType = 'DELETE_CREDENTIAL' BEGIN SELECT RAISE(ABORT, 'refused'); END");
+
+  OptimizeTranactions();
+
+  EXPECT_EQ(Merged(), Rows{});
+  EXPECT_EQ(Staged().size(), 6u);
+  EXPECT_THAT(State().TransactionIDs.items(), ElementsAre(-1));
+  EXPECT_EQ(env.connection->CommandTimeout(), 30);
+  ASSERT_EQ(env.host->CallsTo("LogError").size(), 1u);
+  EXPECT_EQ(env.host->CallsTo("LogError")[0].args[0], "0");
+  EXPECT_EQ(env.host->CallsTo("LogError")[0].args[2], "MMasterDoorGroup:OptimizeTranactions");
+  EXPECT_THAT(env.LogLines(),
+              Contains(::testing::AllOf(
+                  ::testing::StartsWith("Error occurred at MMasterDoorGroup.OptimizeTranactions."),
+                  HasSubstr(". Error Desc: "), HasSubstr("refused"))));
+
+  // The next merge copies every group exactly once.
+  env.owner().Execute("DROP TRIGGER RefuseDeletes");
+  OptimizeTranactions();
+  EXPECT_EQ(Merged(), (Rows{"1002,5,ADD_CREDENTIAL,3", "1003,5,DELETE_CREDENTIAL,2",
+                            "1004,9,ADD_CREDENTIAL,1"}));
+  EXPECT_THAT(State().TransactionIDs.items(), ElementsAre(-1, 1002, 1003, 1004));
+}
+
+TEST_F(TransactionQueueTest, CommandRowCarriesTheControllersAddressing) {
+  database::AddController(env.owner(), {5, "Panel 5", 1, std::nullopt, 3, 8});
+  database::AddController(env.owner(), {6, "Panel 6", 2, 4, 9, 8});
+  struct Case {
+    Long controller;
+    Rows rows;
+    std::vector<std::string> errors;
+  };
+  const Case cases[] = {
+      {5, {"1001,5,MASTER_ACCESS_ZONE,12,O'Brien,7,SERVER1,1,0,3"}, {}},  // XAddr NULL
+      {6, {"1001,6,MASTER_ACCESS_ZONE,12,O'Brien,7,SERVER1,2,4,9"}, {}},
+      {99, {}, {"MMasterDoorGroup.InsertTransactionSet"}},  // no such controller
+  };
+  env.host->computer_name = "O'Brien";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.controller);
+    env.owner().Execute("DELETE FROM TransactionSets");
+    env.host->Clear();
+
+    InsertTransactionSet(1001, c.controller, kCmdMasterAccessZone, 12);
+
+    EXPECT_EQ(env.RowsOf("SELECT * FROM TransactionSets"), c.rows);
+    EXPECT_EQ(env.host->ErrorLocations(), c.errors);
+  }
+  EXPECT_THAT(env.LogLines(),
+              Contains("Inserting into TransactionSets table: INSERT INTO TransactionSets (TranID, "
+                       "ControllerID, DeviceType, DeviceID, WorkstationName, OperatorID, "
+                       "ServerName, PortAddr, XAddr, DTAddr) VALUES (1001, 5, "
+                       "N'MASTER_ACCESS_ZONE', 12, N'O''Brien', 7, N'SERVER1', 1, 0, 3)"));
+  EXPECT_THAT(env.LogLines(),
+              Contains("Inserted 1 transactions (MASTER_ACCESS_ZONE) for controller id=5"));
+}
+
+TEST_F(TransactionQueueTest, TransactionIDsStartWithThePlaceholder) {
+  State().TransactionIDs.Erase();  // never dimensioned
+  AddToTransactionArray(1000);
+  AddToTransactionArray(1000);
+  EXPECT_THAT(State().TransactionIDs.items(), ElementsAre(-1, 1000, 1000));
+  ResetTransactionIDs();
+  EXPECT_THAT(State().TransactionIDs.items(), ElementsAre(-1));
+}
+
+}  // namespace
+}  // namespace mdg
