@@ -8,35 +8,9 @@
 
 namespace mdg::testing {
 
-class QuietUi : public ui::Ui {
- public:
-  int do_events = 0;
-  ui::Answer MsgBox(const std::string&, ui::Buttons, ui::Icon, const std::string&) override {
-    return ui::Answer::kOK;
-  }
-  void Beep() override {}
-  Integer MousePointer() const override { return pointer_; }
-  void SetMousePointer(Integer pointer) override { pointer_ = pointer; }
-  Long SetTimer(int, std::function<void()>) override { return ++timers_; }
-  bool KillTimer(Long) override { return false; }
-  void DoEvents(ui::EventFilter) override { ++do_events; }
-  void ShowForm(ui::Form&, bool, ui::WindowHandle) override {}
-  void HideForm(ui::Form&) override {}
-  void FormUnloaded(ui::Form&) override {}
-  void Refresh(ui::Form&) override {}
-  ui::WindowHandle SetOwner(ui::Form&, ui::WindowHandle) override { return 0; }
-  ui::ScreenSize ScreenSizeTwips() const override { return {15360, 11520}; }
-  bool AnotherInstanceRunning() override { return false; }
-
- private:
-  Integer pointer_ = ui::kDefaultPointer;
-  Long timers_ = 0;
-};
-
 EngineFixture::EngineFixture()
     : host(std::make_shared<RecordingHost>()),
       connection(site.OpenInRole()),
-      ui_(std::make_unique<QuietUi>()),
       saved_(State()),
       log_dir_(site.dir() / "log") {
   std::filesystem::create_directories(log_dir_);
@@ -46,6 +20,11 @@ EngineFixture::EngineFixture()
   }
   setenv("MDG_LOG_DIR", log_dir_.c_str(), 1);
 
+  // A test site need not survive a power cut: skip the disk syncs that would
+  // otherwise dominate every engine test.
+  site.owner().Execute("PRAGMA synchronous = OFF");
+  connection->Execute("PRAGMA synchronous = OFF");
+
   component.connection = connection.get();
   component.client = host.get();
 
@@ -54,7 +33,7 @@ EngineFixture::EngineFixture()
   s.NTConnection = host;
   s.Parent = host;
   s.Component = &component;
-  s.Ui = ui_.get();
+  s.Ui = &ui;
   s.Progress = &progress;
 }
 
@@ -68,7 +47,7 @@ EngineFixture::~EngineFixture() {
 }
 
 int EngineFixture::EventsLetRun() const {
-  return ui_->do_events;
+  return static_cast<int>(ui.CallsStartingWith("DoEvents").size());
 }
 
 std::vector<std::string> EngineFixture::LogLines() const {

@@ -15,7 +15,7 @@
 //
 // While it lives, State() holds:
 // - NTConnection: a RecordingHost (also the parent);
-// - Ui: a stub that counts how often pending events were let run;
+// - Ui: a ScriptedUi (message boxes answered OK unless scripted);
 // - Component: a TestComponent giving a connection in the application role,
 //   the host client and a settable MasterDoorGroupID;
 // - Progress: a RecordingProgress;
@@ -36,6 +36,7 @@
 #include "services/ComponentState.h"
 #include "services/Progress.h"
 #include "testsupport/RecordingHost.h"
+#include "testsupport/ScriptedUi.h"
 #include "testsupport/TempSite.h"
 
 namespace mdg::testing {
@@ -60,10 +61,6 @@ class TestComponent : public IComponentContext {
   Long MasterDoorGroupID() override { return id; }
 };
 
-// A Ui for work that shows nothing: it counts DoEvents calls and answers
-// message boxes with OK.
-class QuietUi;
-
 using Rows = std::vector<std::string>;
 
 class EngineFixture {
@@ -78,6 +75,7 @@ class EngineFixture {
   std::unique_ptr<db::Connection> connection;  // the component's, in the role
   TestComponent component;
   RecordingProgress progress;
+  ScriptedUi ui;
 
   db::Connection& owner() { return site.owner(); }
   // How often pending window events were let run.
@@ -88,7 +86,6 @@ class EngineFixture {
   Rows RowsOf(std::string_view sql, const db::Args& params = {});
 
  private:
-  std::unique_ptr<QuietUi> ui_;
   ComponentState saved_;
   std::filesystem::path log_dir_;
   std::string saved_log_dir_;

@@ -1,0 +1,334 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "database/Controllers.h"
+#include "engine/MMasterDoorGroup.h"
+#include "testsupport/EngineFixture.h"
+
+namespace mdg {
+namespace {
+
+using testing::EngineFixture;
+using testing::Rows;
+
+constexpr Long kGroup = 5;  // the edited master door group
+constexpr Long kOther = 6;  // another master door group
+
+// A master access zone of controller 7 in use before the change.
+struct ZoneInUse {
+  int index;
+  std::vector<int> saz;
+  std::vector<Long> groups;  // linked master door groups
+  int tag = 0;
+};
+
+// Controller 7 ("North") offers master access zones 1..3 and has standard
+// zones 2, 4 and 6; controller 12 ("South") has standard zone 9. Door group
+// 10 covers 7:2 and 7:4, door group 11 covers 7:6, door group 12 covers 12:9.
+// Credential 100 holds a function at the edited group.
+class ZoneSite {
+ public:
+  ZoneSite() {
+    database::AddController(env.owner(), {.id = 7, .name = "North", .masterAccessZonePool = 3});
+    database::AddController(env.owner(), {.id = 12, .name = "South", .masterAccessZonePool = 3});
+    Sql("INSERT INTO ControllerStdAccesszones (AccessZoneID, ControllerID, AccessZoneIndex) "
+        "VALUES (702, 7, 2), (704, 7, 4), (706, 7, 6), (1209, 12, 9)");
+    Sql("INSERT INTO DoorGroups (DoorGroupID, DoorGroupName) VALUES (10, 'A'), (11, 'B'), "
+        "(12, 'C')");
+    Sql("INSERT INTO DoorGroupsToAccessZones (DoorGroupID, AccessZoneID) VALUES (10, 702), "
+        "(10, 704), (11, 706), (12, 1209)");
+    Sql("INSERT INTO MasterDoorGroups (MasterDoorGroupID, MasterDoorGroupName) VALUES (5, "
+        "'Edited'), (6, 'Other')");
+    Sql("INSERT INTO Users (HostUserID, FirstName, LastName) VALUES (1, 'Ada', 'Byron')");
+    Sql("INSERT INTO UserCredentials (CredentialID, HostUserID) VALUES (100, 1)");
+    Sql("INSERT INTO UserCredentialFunctions (CredentialID, Function, MasterDoorGroupID) "
+        "VALUES (100, 1, 5)");
+    env.component.id = kGroup;
+    State().NewMDG = false;
+  }
+
+  void Sql(const std::string& sql, const db::Args& args = {}) { env.owner().Execute(sql, args); }
+
+  Long ZoneID(int controller, int index) {
+    return env.owner()
+        .Query(
+            "SELECT ControllerMasterAccessZoneID FROM ControllerMasterAccessZones WHERE "
+            "ControllerID = ? AND MasterAccessZoneIndex = ?",
+            {controller, index})
+        .Field("ControllerMasterAccessZoneID")
+        .AsLong();
+  }
+
+  void Use(int controller, const ZoneInUse& z) {
+    db::Args args;
+    for (int slot = 0; slot < 8; ++slot) {
+      args.emplace_back(slot < static_cast<int>(z.saz.size()) ? z.saz[slot] : 0);
+    }
+    args.emplace_back(z.tag);
+    args.emplace_back(ZoneID(controller, z.index));
+    Sql("UPDATE ControllerMasterAccessZones SET SAZ1 = ?, SAZ2 = ?, SAZ3 = ?, SAZ4 = ?, SAZ5 = "
+        "?, SAZ6 = ?, SAZ7 = ?, SAZ8 = ?, Tag = ?, bUsedByAnyMDG = 1 WHERE "
+        "ControllerMasterAccessZoneID = ?",
+        args);
+    for (Long group : z.groups) {
+      Sql("INSERT INTO MasterDoorGroupsToMAZs (MasterDoorGroupID, ControllerMasterAccessZoneID) "
+          "VALUES (?, ?)",
+          {group, ZoneID(controller, z.index)});
+    }
+  }
+
+  // Builds both snapshots of the edited group as the save does: before from
+  // the database, after from the door group list.
+  void Snapshots(const std::string& afterList, bool tag = false) {
+    ASSERT_TRUE(BuildBeforeMasterAccessZone(kGroup));
+    State().AfterDGListEmpty = afterList.empty();
+    ASSERT_TRUE(BuildAfterMasterAccessZone(true, afterList, tag, false, kGroup));
+  }
+
+  // Zones in use or holding slots: "controller:index:SAZ1..SAZ8:tag:used".
+  Rows Zones() {
+    return env.RowsOf(
+        "SELECT ControllerID || ':' || MasterAccessZoneIndex || ':' || SAZ1 || ',' || SAZ2 || ',' "
+        "|| SAZ3 || ',' || SAZ4 || ',' || SAZ5 || ',' || SAZ6 || ',' || SAZ7 || ',' || SAZ8 || "
+        "':' || Tag || ':' || bUsedByAnyMDG FROM ControllerMasterAccessZones WHERE bUsedByAnyMDG "
+        "<> 0 OR SAZ1 <> 0 ORDER BY ControllerID, MasterAccessZoneIndex");
+  }
+  // "group:controller:index"
+  Rows Links() {
+    return env.RowsOf(
+        "SELECT l.MasterDoorGroupID || ':' || z.ControllerID || ':' || z.MasterAccessZoneIndex "
+        "FROM MasterDoorGroupsToMAZs l JOIN ControllerMasterAccessZones z ON "
+        "z.ControllerMasterAccessZoneID = l.ControllerMasterAccessZoneID ORDER BY 1");
+  }
+  // Zone commands name the zone as "controller:index"; other commands their
+  // device: "controller,command,device".
+  Rows Commands(const char* table) {
+    return env.RowsOf(std::string("SELECT t.ControllerID || ',' || t.DeviceType || ',' || CASE "
+                                  "WHEN t.DeviceType = 'MASTER_ACCESS_ZONE' THEN z.ControllerID "
+                                  "|| ':' || z.MasterAccessZoneIndex ELSE t.DeviceID END FROM ") +
+                      table +
+                      " t LEFT JOIN ControllerMasterAccessZones z ON "
+                      "z.ControllerMasterAccessZoneID = t.DeviceID ORDER BY 1");
+  }
+  // Every transaction that holds a queued row was handed to the caller to
+  // close, and no other.
+  void ExpectTransactionsRecorded() {
+    Rows recorded;
+    const auto& ids = State().TransactionIDs;
+    for (std::size_t i = 1; i < ids.size(); ++i) recorded.push_back(std::to_string(ids.items()[i]));
+    EXPECT_EQ(recorded, env.RowsOf("SELECT DISTINCT TranID FROM TransactionSets ORDER BY TranID"));
+    if (ids.IsDimensioned()) {
+      EXPECT_EQ(ids[0], -1);
+    }
+  }
+
+  EngineFixture env;
+};
+
+// What one change leaves behind on a fresh site.
+struct Case {
+  const char* name;
+  std::vector<ZoneInUse> before;  // zones of controller 7
+  const char* afterList;
+  bool tag;
+  Rows zones, links, commands, staged;
+  const char* error;  // location of the one reported error, if any
+};
+
+void RunCase(const Case& c) {
+  SCOPED_TRACE(c.name);
+  ZoneSite site;
+  for (const ZoneInUse& z : c.before) site.Use(7, z);
+  site.Snapshots(c.afterList, c.tag);
+
+  EXPECT_TRUE(SetMasterAccessZoneData(kGroup, false));
+  EXPECT_EQ(site.Zones(), c.zones);
+  EXPECT_EQ(site.Links(), c.links);
+  EXPECT_EQ(site.Commands("TransactionSets"), c.commands);
+  EXPECT_EQ(site.Commands("MDGTempTransactionSets"), c.staged);
+  EXPECT_EQ(site.env.host->ErrorLocations(), c.error ? Rows{c.error} : Rows{});
+  site.ExpectTransactionsRecorded();
+}
+
+// The first pass settles controller 7's zone; the second lets the old zone
+// go when nothing uses it any more.
+TEST(ReconciliationTest, SettlesEachControllersZone) {
+  const char* kExhausted = "MMasterDoorGroup:CreateMasterAccessZone";
+  const Case cases[] = {
+      {"keep: the old zone holds the same zones and flags",
+       {{1, {4, 2}, {kGroup}}},
+       "10",
+       false,
+       {"7:1:4,2,0,0,0,0,0,0:0:1"},
+       {"5:7:1"},
+       {},
+       {},
+       nullptr},
+      {"share: another group's zone holds the same zones and flags",
+       {{1, {2, 4}, {kGroup}}, {2, {6, 2, 4}, {kOther}}},
+       "10,11",
+       false,
+       {"7:2:6,2,4,0,0,0,0,0:0:1"},
+       {"5:7:2", "6:7:2"},
+       {"7,MASTER_ACCESS_ZONE,7:1"},  // the old zone, freed
+       {"7,REZONE_CREDENTIAL,100"},
+       nullptr},
+      {"share needs the same Tag: the old zone is rewritten instead",
+       {{1, {2, 4}, {kGroup}}, {2, {2, 4, 6}, {kOther}, 1}},
+       "10,11",
+       false,
+       {"7:1:2,4,6,0,0,0,0,0:0:1", "7:2:2,4,6,0,0,0,0,0:1:1"},
+       {"5:7:1", "6:7:2"},
+       {"7,MASTER_ACCESS_ZONE,7:1"},
+       {},
+       nullptr},
+      {"rewrite: no other group uses the old zone",
+       {{1, {2, 4}, {kGroup}}},
+       "10,11",
+       false,
+       {"7:1:2,4,6,0,0,0,0,0:0:1"},
+       {"5:7:1"},
+       {"7,MASTER_ACCESS_ZONE,7:1"},
+       {},
+       nullptr},
+      {"rewrite: only the Tag changes",
+       {{1, {2, 4}, {kGroup}}},
+       "10",
+       true,
+       {"7:1:2,4,0,0,0,0,0,0:1:1"},
+       {"5:7:1"},
+       {"7,MASTER_ACCESS_ZONE,7:1"},
+       {},
+       nullptr},
+      {"claim: the old zone is shared, so a free one is taken",
+       {{1, {2, 4}, {kGroup, kOther}}},
+       "10,11",
+       false,
+       {"7:1:2,4,0,0,0,0,0,0:0:1", "7:2:2,4,6,0,0,0,0,0:0:1"},
+       {"5:7:2", "6:7:1"},
+       {"7,MASTER_ACCESS_ZONE,7:2"},
+       {"7,REZONE_CREDENTIAL,100"},
+       nullptr},
+      {"claim: the controller is new to the group",
+       {},
+       "10",
+       false,
+       {"7:1:2,4,0,0,0,0,0,0:0:1"},
+       {"5:7:1"},
+       {"7,MASTER_ACCESS_ZONE,7:1"},
+       {"7,ADD_CREDENTIAL,100"},
+       nullptr},
+      {"exhausted: no free zone is left",
+       {{1, {2, 4}, {kGroup, kOther}}, {2, {9}, {kOther}}, {3, {4}, {kOther}}},
+       "10,11",
+       false,
+       {"7:1:2,4,0,0,0,0,0,0:0:1", "7:2:9,0,0,0,0,0,0,0:0:1", "7:3:4,0,0,0,0,0,0,0:0:1"},
+       {"6:7:1", "6:7:2", "6:7:3"},
+       {},
+       {},
+       kExhausted},
+  };
+  for (const Case& c : cases) RunCase(c);
+}
+
+// The group leaves controller 7 for controller 12: its credentials leave 7,
+// and the old zone is freed only when no other group is linked to it.
+TEST(ReconciliationTest, SecondPassFreesOnlyZonesNoOtherGroupUses) {
+  const Case cases[] = {
+      {"the old zone is the group's alone",
+       {{1, {2, 4}, {kGroup}}},
+       "12",
+       false,
+       {"12:1:9,0,0,0,0,0,0,0:0:1"},
+       {"5:12:1"},
+       {"12,MASTER_ACCESS_ZONE,12:1", "7,MASTER_ACCESS_ZONE,7:1"},
+       {"12,ADD_CREDENTIAL,100", "7,DELETE_CREDENTIAL,100"},
+       nullptr},
+      {"another group shares the old zone",
+       {{1, {2, 4}, {kGroup, kOther}}},
+       "12",
+       false,
+       {"7:1:2,4,0,0,0,0,0,0:0:1", "12:1:9,0,0,0,0,0,0,0:0:1"},
+       {"5:12:1", "6:7:1"},
+       {"12,MASTER_ACCESS_ZONE,12:1"},
+       {"12,ADD_CREDENTIAL,100", "7,DELETE_CREDENTIAL,100"},
+       nullptr},
+  };
+  for (const Case& c : cases) RunCase(c);
+}
+
+TEST(ReconciliationTest, ExhaustedControllerIsReportedAndKeepsNoZone) {
+  ZoneSite site;
+  site.Use(7, {1, {2, 4}, {kGroup, kOther}});
+  site.Use(7, {2, {9}, {kOther}});
+  site.Use(7, {3, {4}, {kOther}});
+  site.Snapshots("10,11");
+
+  EXPECT_TRUE(SetMasterAccessZoneData(kGroup, false));
+  ASSERT_EQ(site.env.host->errors.size(), 1u);
+  const ErrorInfo& e = site.env.host->errors[0];
+  EXPECT_EQ(e.number, -2147220204);
+  EXPECT_EQ(e.description, "Cannot create anymore AccessZones");
+  EXPECT_EQ(e.source, "Master Door Group");
+  EXPECT_EQ(State().AfterMasterAccessZone[0].MasterAccessZoneID, 0);
+  EXPECT_THAT(site.env.LogLines(), ::testing::Not(::testing::Contains(
+                                       ::testing::HasSubstr("Added command: MASTER_ACCESS_ZONE"))));
+}
+
+// Each settled after-entry moves the bar by half of its range shared out,
+// each examined before-entry by three tenths; texts name the controller.
+TEST(ReconciliationTest, ReportsProgressPerControllerAndLetsEventsRun) {
+  ZoneSite site;
+  site.Use(7, {1, {2, 4}, {kGroup}});
+  site.Sql(
+      "UPDATE ControllerMasterAccessZones SET SAZ1 = 9, bUsedByAnyMDG = 1 WHERE "
+      "ControllerID = 12 AND MasterAccessZoneIndex = 1");
+  site.Sql(
+      "INSERT INTO MasterDoorGroupsToMAZs SELECT 5, ControllerMasterAccessZoneID FROM "
+      "ControllerMasterAccessZones WHERE ControllerID = 12 AND MasterAccessZoneIndex = 1");
+  site.Snapshots("10,11");  // stays on 7 (rewritten), leaves 12
+
+  EXPECT_TRUE(SetMasterAccessZoneData(kGroup, true));
+  EXPECT_EQ(site.env.progress.texts, (Rows{"GRS(2820,North)", "GRS(2821,South)"}));
+  EXPECT_EQ(site.env.progress.increments, (std::vector<Long>{500000, 150000, 150000}));
+  EXPECT_EQ(site.env.EventsLetRun(), 5);
+}
+
+TEST(ReconciliationTest, ProgressIncrementsRoundHalfToEven) {
+  // 64 controllers: 1/64 of 500,000 is 7812.5 and of 300,000 is 4687.5.
+  ZoneSite site;
+  site.Sql("INSERT INTO DoorGroups (DoorGroupID, DoorGroupName) VALUES (20, 'Everywhere')");
+  for (int c = 101; c <= 164; ++c) {
+    database::AddController(site.env.owner(),
+                            {.id = c, .name = "C" + std::to_string(c), .masterAccessZonePool = 1});
+    site.Sql(
+        "INSERT INTO ControllerStdAccesszones (AccessZoneID, ControllerID, AccessZoneIndex) "
+        "VALUES (?, ?, 1)",
+        {c * 100 + 1, c});
+    site.Sql("INSERT INTO DoorGroupsToAccessZones (DoorGroupID, AccessZoneID) VALUES (20, ?)",
+             {c * 100 + 1});
+    site.Use(c, {1, {2}, {kGroup}});
+  }
+  site.Snapshots("20");
+
+  EXPECT_TRUE(SetMasterAccessZoneData(kGroup, true));
+  std::vector<Long> expected(64, 7812);
+  expected.insert(expected.end(), 64, 4688);
+  EXPECT_EQ(site.env.progress.increments, expected);
+}
+
+TEST(ReconciliationTest, WithoutProgressNothingIsShown) {
+  ZoneSite site;
+  site.Use(7, {1, {2, 4}, {kGroup}});
+  site.Snapshots("12");
+  EXPECT_TRUE(SetMasterAccessZoneData(kGroup, false));
+  EXPECT_TRUE(site.env.progress.texts.empty());
+  EXPECT_TRUE(site.env.progress.increments.empty());
+  EXPECT_EQ(site.env.EventsLetRun(), 0);
+}
+
+}  // namespace
+}  // namespace mdg
