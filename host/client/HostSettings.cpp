@@ -34,9 +34,6 @@ std::filesystem::path HostSettings::DefaultConfigFile(const std::string& name) {
 
 HostSettings HostSettings::FromEnvironment() {
   HostSettings s;
-  s.resource_dir = DefaultResourceDir();
-  s.registry_file = DefaultConfigFile("registry.ini");
-  s.role_key_file = DefaultConfigFile("role.key");
   if (const char* v = Env("MDG_LANGUAGE")) s.language = v;
   if (const char* v = Env("MDG_RESOURCE_DIR")) s.resource_dir = v;
   if (const char* v = Env("MDG_COMPUTER_NAME")) s.computer_name = v;

@@ -19,14 +19,16 @@
 
 namespace mdg::hostapp {
 
+// A default-constructed HostSettings holds the defaults, without the
+// environment.
 struct HostSettings {
   std::string language = "en";
-  std::filesystem::path resource_dir;
+  std::filesystem::path resource_dir = DefaultResourceDir();
   std::string computer_name;  // empty: the machine's host name
   std::string server_name;    // empty: the database file's path
   bool enable_customize = false;
-  std::filesystem::path registry_file;
-  std::filesystem::path role_key_file;
+  std::filesystem::path registry_file = DefaultConfigFile("registry.ini");
+  std::filesystem::path role_key_file = DefaultConfigFile("role.key");
 
   // Defaults, overridden by whichever environment variables are set.
   static HostSettings FromEnvironment();

@@ -33,7 +33,6 @@ class HostSite {
   }
   static HostSettings Settings(const std::string& workstation) {
     HostSettings s;
-    s.resource_dir = HostSettings::DefaultResourceDir();
     s.computer_name = workstation;
     return s;
   }
