@@ -23,6 +23,9 @@ TempSite::TempSite() : dir_(MakeTempDir("mdg-site")) {
   db::OpenOptions options;
   options.owner = true;
   owner_ = db::Connection::Open(connection_string(), options);
+  // A throw-away database need not survive a power cut; without the sync of
+  // every commit, fixtures build many times faster.
+  owner_->Execute("PRAGMA synchronous = OFF");
   database::CreateSiteSchema(*owner_);
   database::SetApplicationRolePassword(*owner_, kTestRolePassword, database::HashCost::kTestOnly);
 }
@@ -36,6 +39,7 @@ TempSite::~TempSite() {
 std::unique_ptr<db::Connection> TempSite::OpenInRole() const {
   auto conn = db::Connection::Open(connection_string());
   conn->EnterApplicationRole(database::kApplicationRole, kTestRolePassword);
+  conn->Execute("PRAGMA synchronous = OFF");
   return conn;
 }
 
