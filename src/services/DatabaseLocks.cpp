@@ -30,6 +30,12 @@ class ConnectionSettingsRestorer {
   int command_timeout_;
 };
 
+// The group and the holder of the locks: this operator at this computer.
+db::Args LockArgs(Long id) {
+  host::IHostClient& host = Host();
+  return {id, host.OperatorName(), host.ComputerName()};
+}
+
 // Stores the rows of a lock query from index 0, keeping what lies beyond.
 template <class Entry, class Read>
 bool StoreRows(db::Recordset& rs, DynArray<Entry>& list, Read read) {
@@ -44,8 +50,7 @@ bool StoreRows(db::Recordset& rs, DynArray<Entry>& list, Read read) {
 // transaction must not make them fail.
 void RunBothWithoutTimeout(db::Connection& db, const char* credentials, const char* groups,
                            Long id) {
-  host::IHostClient& host = Host();
-  const db::Args args{id, host.OperatorName(), host.ComputerName()};
+  const db::Args args = LockArgs(id);
   db.SetCommandTimeout(0);
   db.Call(credentials, args);
   db.Call(groups, args);
@@ -63,9 +68,11 @@ bool ObtainLocks(Long MasterDoorGroupID, Long LockMode, host::WindowHandle owner
       db::Recordset credentials;
       db::Recordset groups;
       if (LockMode == kMasterDoorGroupLockMode) {
-        credentials =
-            db.Call("SL_MDG_AreMasterDoorGroupUserCredentialsLocked", {MasterDoorGroupID});
-        groups = db.Call("SL_MDG_AreMasterDoorGroupFGsLocked", {MasterDoorGroupID});
+        // Named, this operator's own locks (from an earlier save that did
+        // not get to release them) do not count as held by others.
+        const db::Args args = LockArgs(MasterDoorGroupID);
+        credentials = db.Call("SL_MDG_AreMasterDoorGroupUserCredentialsLocked", args);
+        groups = db.Call("SL_MDG_AreMasterDoorGroupFGsLocked", args);
       }
       s.CredentialsLocked = false;
       s.FunctionGroupsLocked = false;
