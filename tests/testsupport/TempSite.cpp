@@ -1,7 +1,7 @@
 #include "testsupport/TempSite.h"
 
-#include <atomic>
 #include <unistd.h>
+#include <atomic>
 
 #include "database/Catalog.h"
 #include "database/Schema.h"
