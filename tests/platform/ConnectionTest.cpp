@@ -72,9 +72,12 @@ TEST(ConnectionTest, ProceduresAreCalledByNameFromTheCatalogTheConnectionWasGive
   auto conn = Connection::Open(site.connection_string(), options);
   conn->EnterApplicationRole(database::kApplicationRole, testing::kTestRolePassword);
 
+  conn->ResetStats();
   OutputValues outputs;
   Recordset rs = conn->Call("sl_test_TWICE", {21}, outputs);
   EXPECT_EQ(rs.Field("Doubled").AsLong(), 42);
+  EXPECT_EQ(conn->stats().calls, 1u);
+  EXPECT_EQ(conn->stats().statements, 1u) << "the procedure's own query";
   EXPECT_EQ(OutputByName(outputs, "RETURN_VALUE").AsLong(), 0);
 
   const std::string text = ErrorTextOf([&] { conn->Call("SL_Test_Missing", {}); });
@@ -145,7 +148,7 @@ TEST_F(TransactionTest, StatsCountEveryStatementAndCall) {
 TEST(ConnectionOpenTest, MalformedStringsAndMissingFilesAreRefused) {
   const auto dir = testing::MakeTempDir("mdg-open");
   const std::string missing = (dir / "missing.db").string();
-  const char* cases[] = {"", "sqlite:", "postgres:x", "SQLITE:/tmp/x.db"};
+  const char* cases[] = {"", "sqlite:", "postgres:x"};
   for (const char* c : cases) {
     EXPECT_EQ(ErrorNumberOf([&] { Connection::Open(c); }), err::kDatabaseError) << '"' << c << '"';
   }

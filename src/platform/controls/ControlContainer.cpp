@@ -1,7 +1,6 @@
 #include "platform/controls/ControlContainer.h"
 
 #include <algorithm>
-#include <cassert>
 
 namespace mdg::controls {
 
@@ -10,7 +9,8 @@ ControlContainer::~ControlContainer() {
 }
 
 void ControlContainer::AddControl(Control& control) {
-  assert(control.container_ == nullptr);
+  if (control.container_ == this) return;
+  if (control.container_ != nullptr) control.container_->RemoveControl(control);
   control.container_ = this;
   controls_.push_back(&control);
   z_order_.insert(z_order_.begin(), &control);

@@ -27,7 +27,7 @@ class ControlContainer {
   ControlContainer(const ControlContainer&) = delete;
   ControlContainer& operator=(const ControlContainer&) = delete;
 
-  // REQUIRES: the control belongs to no container.
+  // A control moves here from the container it was in, if any.
   void AddControl(Control& control);
   // Nothing happens when the control is not in this container.
   void RemoveControl(Control& control);
