@@ -1,13 +1,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
-#include "database/Controllers.h"
 #include "engine/MMasterDoorGroup.h"
 #include "testsupport/CatalogOverride.h"
 #include "testsupport/EngineFixture.h"
+#include "testsupport/SiteBuilder.h"
 
 namespace mdg {
 namespace {
@@ -29,49 +30,42 @@ class CredentialDownloadTest : public ::testing::Test {
   testing::EngineFixture env;
 
   void SetUp() override {
-    db::Connection& o = env.owner();
-    database::AddController(o, {kController, "Panel 5", 1, std::nullopt, 3, 64});
-    o.Execute(
-        "INSERT INTO MasterDoorGroups (MasterDoorGroupID, MasterDoorGroupName) "
-        "VALUES (12, 'Lobby'), (13, 'Other')");
-    o.Execute(
-        "INSERT INTO UserCredentials (CredentialID, IsTemplate, HostIsActivated) VALUES "
-        "(1, 0, 1), (2, 1, 1), (3, 0, 0), (4, 0, 1), (5, 0, 1), (6, 0, 1), (7, 1, 1), "
-        "(8, 0, 0)");
-    o.Execute(
-        "INSERT INTO UserCredentialFunctions (CredentialID, Function, MasterDoorGroupID) "
-        "VALUES (1, 1, 12), (1, 2, 12), (2, 1, 12), (3, 1, 12), (4, 32, 12), (5, 1, 13)");
-    o.Execute(
-        "INSERT INTO FunctionGroups (FunctionGroupID, FunctionGroupName) "
-        "VALUES (40, 'Night staff')");
-    o.Execute(
-        "INSERT INTO FunctionGroupExtensions (FunctiongroupExtensionID, FunctionGroupID, "
-        "Extension) VALUES (400, 40, '12')");
-    o.Execute(
-        "INSERT INTO FunctionGroupExtensionFunctions (FunctiongroupExtensionFunctionID, "
-        "FunctiongroupExtensionID, MasterDoorGroupID, Function) VALUES (4000, 400, 12, 1)");
-    o.Execute(
-        "INSERT INTO UserCredentialFunctionGroups (CredentialID, FunctionGroupID) "
-        "VALUES (6, 40), (7, 40), (8, 40)");
-    o.Execute(
-        "INSERT INTO FunctionGroupIDToFGIndex (FunctionGroupID, ControllerID, "
-        "FunctionGroupIndex) VALUES (40, 5, 5)");
+    testing::SiteBuilder(env.owner())
+        .Controller(kController, {.portAddr = 1, .xAddr = std::nullopt, .dtAddr = 3})
+        .MasterDoorGroup(12, "Lobby", {})
+        .MasterDoorGroup(13, "Other", {})
+        .Credential(1)
+        .Credential(2, {.isTemplate = true})
+        .Credential(3, {.activated = false})
+        .Credential(4)
+        .Credential(5)
+        .Credential(6)
+        .Credential(7, {.isTemplate = true})
+        .Credential(8, {.activated = false})
+        .CredentialFunction(1, 1, 12)
+        .CredentialFunction(1, 2, 12)
+        .CredentialFunction(2, 1, 12)
+        .CredentialFunction(3, 1, 12)
+        .CredentialFunction(4, 32, 12)
+        .CredentialFunction(5, 1, 13)
+        .FunctionGroup(40, "Night staff", {6, 7, 8})
+        .FunctionGroupExtension(400, 40, "12")
+        .ExtensionFunction(4000, 400, 12, 1)
+        .FunctionGroupIndex(40, kController, 5);
     ResetTransactionIDs();
   }
 
   // What the controller holds while the group has zone index 2 there (the
-  // FG credentials as stored before 7 and 8 changed).
+  // function group's credentials as stored before 7 and 8 changed).
   void GroupOnControllerWithZone2() {
-    db::Connection& o = env.owner();
-    o.Execute(
-        "INSERT INTO PanelCredentialZones (ControllerID, MasterDoorGroupID, CredentialID, "
-        "MasterAccessZoneIndex) VALUES (5, 12, 1, 2)");
-    o.Execute(
+    testing::SiteBuilder(env.owner())
+        .PanelCredentialZone(kController, 12, 1, 2)
+        .PanelFunctionGroupCredential(kController, 12, 6)
+        .PanelFunctionGroupCredential(kController, 12, 7)
+        .PanelFunctionGroupCredential(kController, 12, 8);
+    env.owner().Execute(
         "INSERT INTO PanelFunctionGroupExtensionZones (FunctiongroupExtensionFunctionID, "
         "ControllerID, FunctionGroupIndex, MasterAccessZoneIndex) VALUES (4000, 5, 5, 2)");
-    o.Execute(
-        "INSERT INTO PanelFunctionGroupCredentials (ControllerID, MasterDoorGroupID, "
-        "CredentialID) VALUES (5, 12, 6), (5, 12, 7), (5, 12, 8)");
   }
 
   static void SetSnapshot(DynArray<MasterAccessZoneEntry>& list, bool& empty, Byte zone_index) {
@@ -145,6 +139,10 @@ const ChangeKindCase kChangeKindCases[] = {
      "Added command: DELETE_CREDENTIAL, CredentialID = 6 to controller id = 5"},
 };
 
+void PrintTo(const ChangeKindCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class ChangeKindTest : public CredentialDownloadTest,
                        public ::testing::WithParamInterface<ChangeKindCase> {};
 
@@ -211,13 +209,7 @@ TEST_F(CredentialDownloadTest, StatementsDoNotGrowWithTheNumberOfCredentials) {
     return env.connection->stats().statements;
   };
   const auto with_one = statements_for_add_and_merge();
-  env.owner().Execute(
-      "INSERT INTO UserCredentials (CredentialID) "
-      "WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 599) "
-      "SELECT i FROM n");
-  env.owner().Execute(
-      "INSERT INTO UserCredentialFunctions (CredentialID, Function, MasterDoorGroupID) "
-      "SELECT CredentialID, 1, 12 FROM UserCredentials WHERE CredentialID >= 100");
+  testing::SiteBuilder(env.owner()).Credentials(100, 500).CredentialFunctions(100, 500, 1, 12);
   const auto with_501 = statements_for_add_and_merge();
 
   EXPECT_EQ(with_501, with_one);

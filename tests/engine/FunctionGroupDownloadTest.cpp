@@ -1,14 +1,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
-#include "database/Controllers.h"
 #include "engine/MMasterDoorGroup.h"
 #include "testsupport/CatalogOverride.h"
 #include "testsupport/EngineFixture.h"
-#include "testsupport/ScriptedUi.h"
+#include "testsupport/SiteBuilder.h"
 
 namespace mdg {
 namespace {
@@ -26,38 +26,23 @@ constexpr Long kController = 5;
 class FunctionGroupDownloadTest : public ::testing::Test {
  protected:
   testing::EngineFixture env;
-  testing::ScriptedUi ui;
 
   void SetUp() override {
-    State().Ui = &ui;
-    db::Connection& o = env.owner();
-    database::AddController(o, {kController, "Panel 5", 1, 2, 3, 64});
-    o.Execute(
-        "INSERT INTO MasterDoorGroups (MasterDoorGroupID, MasterDoorGroupName) "
-        "VALUES (12, 'Lobby')");
-    o.Execute(
-        "INSERT INTO FunctionGroups (FunctionGroupID, FunctionGroupName) "
-        "VALUES (40, 'Night staff')");
+    testing::SiteBuilder(env.owner())
+        .Controller(kController, {.portAddr = 1, .xAddr = 2, .dtAddr = 3, .mazPool = 64})
+        .MasterDoorGroup(12, "Lobby", {})
+        .FunctionGroup(40, "Night staff");
     AddExtension(400, "12");
     ResetTransactionIDs();
   }
 
   void AddExtension(Long id, const std::string& text) {
-    env.owner().Execute(
-        "INSERT INTO FunctionGroupExtensions (FunctiongroupExtensionID, "
-        "FunctionGroupID, Extension) VALUES (?, 40, ?)",
-        {id, text});
-    env.owner().Execute(
-        "INSERT INTO FunctionGroupExtensionFunctions "
-        "(FunctiongroupExtensionFunctionID, FunctiongroupExtensionID, "
-        "MasterDoorGroupID, Function) VALUES (?, ?, 12, 1)",
-        {id * 10, id});
+    testing::SiteBuilder(env.owner())
+        .FunctionGroupExtension(id, 40, text)
+        .ExtensionFunction(id * 10, id, 12, 1);
   }
-  void MapFunctionGroup40(Long index) {
-    env.owner().Execute(
-        "INSERT INTO FunctionGroupIDToFGIndex (FunctionGroupID, ControllerID, "
-        "FunctionGroupIndex) VALUES (40, 5, ?)",
-        {index});
+  void MapFunctionGroup40(int index) {
+    testing::SiteBuilder(env.owner()).FunctionGroupIndex(40, kController, index);
   }
   // Other function groups hold the indexes 1..n on the controller.
   void OthersHold(int n) {
@@ -129,6 +114,10 @@ const AllocationCase kAllocationCases[] = {
     {"Exhausted", -1, 255, {}, {}, {}, {-1}, true},
 };
 
+void PrintTo(const AllocationCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class AllocationTest : public FunctionGroupDownloadTest,
                        public ::testing::WithParamInterface<AllocationCase> {};
 
@@ -144,12 +133,13 @@ TEST_P(AllocationTest, AddingAnExtensionUsesOrAllocatesTheIndex) {
   EXPECT_EQ(Queued(), c.queued);
   EXPECT_THAT(State().TransactionIDs.items(), ElementsAreArray(c.ids));
   if (c.exhausted) {
-    ASSERT_EQ(ui.message_boxes.size(), 1u);
-    EXPECT_EQ(ui.message_boxes[0].text, "No Function Group Index is available for Controller 5");
-    EXPECT_EQ(ui.message_boxes[0].title, "Tolvek Master Door Group");
-    EXPECT_EQ(ui.message_boxes[0].icon, ui::Icon::kCritical);
+    ASSERT_EQ(env.ui.message_boxes.size(), 1u);
+    EXPECT_EQ(env.ui.message_boxes[0].text,
+              "No Function Group Index is available for Controller 5");
+    EXPECT_EQ(env.ui.message_boxes[0].title, "Tolvek Master Door Group");
+    EXPECT_EQ(env.ui.message_boxes[0].icon, ui::Icon::kCritical);
   } else {
-    EXPECT_EQ(ui.message_boxes.size(), 0u);
+    EXPECT_EQ(env.ui.message_boxes.size(), 0u);
     EXPECT_THAT(env.LogLines(),
                 Contains("Added command: UPDATE_FGEXTENSION, FunctiongroupExtensionID = 400 to "
                          "controller id = 5"));

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "database/Controllers.h"
 #include "engine/MMasterDoorGroup.h"
 #include "testsupport/EngineFixture.h"
+#include "testsupport/SiteBuilder.h"
 
 namespace mdg {
 namespace {
@@ -124,8 +124,9 @@ TEST_F(TransactionQueueTest, FailedMergeCopiesNothingAndRecordsNoTransaction) {
 }
 
 TEST_F(TransactionQueueTest, CommandRowCarriesTheControllersAddressing) {
-  database::AddController(env.owner(), {5, "Panel 5", 1, std::nullopt, 3, 8});
-  database::AddController(env.owner(), {6, "Panel 6", 2, 4, 9, 8});
+  testing::SiteBuilder(env.owner())
+      .Controller(5, {.portAddr = 1, .xAddr = std::nullopt, .dtAddr = 3})
+      .Controller(6, {.portAddr = 2, .xAddr = 4, .dtAddr = 9});
   struct Case {
     Long controller;
     Rows rows;
