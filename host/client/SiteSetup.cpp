@@ -1,0 +1,55 @@
+#include "host/client/SiteSetup.h"
+
+#include <sodium.h>
+
+#include "database/Schema.h"
+#include "host/client/CommonLibrary.h"
+#include "host/client/RegistryFile.h"
+#include "host/client/RoleCipher.h"
+#include "platform/db/Transaction.h"
+#include "platform/errors/Error.h"
+
+namespace mdg::hostapp {
+
+namespace {
+
+// 24 random bytes as 48 hexadecimal digits.
+std::string NewPassword() {
+  if (sodium_init() < 0) Raise(err::kAutomationError, "The cipher library cannot start");
+  unsigned char bytes[24];
+  randombytes_buf(bytes, sizeof bytes);
+  char hex[sizeof bytes * 2 + 1];
+  sodium_bin2hex(hex, sizeof hex, bytes, sizeof bytes);
+  sodium_memzero(bytes, sizeof bytes);
+  return hex;
+}
+
+}  // namespace
+
+void CreateSite(const std::filesystem::path& database_file, const HostSettings& settings,
+                const std::function<void(db::Connection& owner)>& fill) {
+  if (std::filesystem::exists(database_file)) {
+    Raise(err::kAutomationError, "The site database " + database_file.string() +
+                                     " already exists; nothing was changed");
+  }
+  if (database_file.has_parent_path()) {
+    std::filesystem::create_directories(database_file.parent_path());
+  }
+  db::OpenOptions options;
+  options.owner = true;
+  auto owner = db::Connection::Open("sqlite:" + database_file.string(), options);
+  database::CreateSiteSchema(*owner);
+  if (fill) {
+    db::Transaction tx(*owner);
+    fill(*owner);
+    tx.Commit();
+  }
+  std::string password = NewPassword();
+  database::SetApplicationRolePassword(*owner, password);
+  RoleCipher::CreateKeyFileIfMissing(settings.role_key_file);
+  const std::string value = RoleCipher(settings.role_key_file).Encipher(password);
+  sodium_memzero(password.data(), password.size());
+  RegistryFile(settings.registry_file).Write(kApplicationRoleRegistryPath, value);
+}
+
+}  // namespace mdg::hostapp
