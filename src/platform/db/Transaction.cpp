@@ -5,15 +5,14 @@
 namespace mdg::db {
 
 namespace {
-int NextSavepoint() {
-  static int counter = 0;
-  return ++counter;
-}
+// Guards nest strictly, and a savepoint name refers to the innermost one of
+// that name, so one name serves every level (and keeps one cached statement).
+constexpr const char* kSavepoint = "mdg_savepoint";
 }  // namespace
 
 Transaction::Transaction(Connection& conn, Mode mode) : conn_(conn) {
   if (conn_.InTransaction()) {
-    savepoint_ = "mdg_sp_" + std::to_string(NextSavepoint());
+    savepoint_ = kSavepoint;
     conn_.Execute("SAVEPOINT " + savepoint_);
   } else {
     conn_.Execute(mode == Mode::kWrite ? "BEGIN IMMEDIATE" : "BEGIN");
