@@ -20,6 +20,7 @@ std::shared_ptr<const ProcedureCatalog>& CatalogSlot() {
 }
 
 constexpr std::string_view kSqlitePrefix = "sqlite:";
+constexpr std::size_t kMaxCachedStatements = 256;
 
 void BindAll(sqlite3* db, sqlite3_stmt* stmt, const Args& params) {
   const int expected = sqlite3_bind_parameter_count(stmt);
@@ -159,6 +160,13 @@ Connection::Statement& Connection::Prepare(std::string_view sql) {
     sqlite3_reset(it->second.stmt);
     sqlite3_clear_bindings(it->second.stmt);
     return it->second;
+  }
+  // Statements with expanded ID lists differ by their number of placeholders;
+  // keep the cache bounded. Every statement runs to its end before the call
+  // returns, so none is in use here.
+  if (cache_->statements.size() >= kMaxCachedStatements) {
+    for (auto& [text, cached] : cache_->statements) sqlite3_finalize(cached.stmt);
+    cache_->statements.clear();
   }
   sqlite3_stmt* stmt = nullptr;
   const char* tail = nullptr;
