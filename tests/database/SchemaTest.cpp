@@ -100,5 +100,35 @@ TEST(Schema, AZeroFunctionGroupIndexCountsAsNoneAndMayRepeat) {
   EXPECT_NO_THROW(c.Execute("INSERT INTO FunctionGroupIDtoFGIndex VALUES (1, 1, 4)"));
 }
 
+TEST(Schema, NamesFoldAsciiLettersOnly) {
+  testing::TempSite site;
+  auto& c = site.owner();
+  const struct {
+    const char* name;
+    bool accepted;
+  } cases[] = {
+      {"Zoe", true},          {"ZOE", false},  // ASCII letters fold
+      {"\xC3\x89mile", true},                  // Émile
+      {"\xC3\xA9mile", true},                  // émile: letters outside ASCII compare exactly
+      {"\xC3\x85sa", true},                    // Åsa
+  };
+  long id = 0;
+  for (const auto& tc : cases) {
+    bool stored = true;
+    try {
+      c.Execute("INSERT INTO DoorGroups (DoorGroupID, DoorGroupName) VALUES (?, ?)",
+                {++id, tc.name});
+    } catch (const VbError&) {
+      stored = false;
+    }
+    EXPECT_EQ(stored, tc.accepted) << tc.name;
+  }
+  // Letters outside ASCII sort after every ASCII letter.
+  auto rs = c.Query("SELECT DoorGroupID FROM DoorGroups ORDER BY DoorGroupName");
+  std::vector<long> order;
+  for (; !rs.IsEOF(); rs.MoveNext()) order.push_back(rs.Field("DoorGroupID").AsLong());
+  EXPECT_EQ(order, (std::vector<long>{1, 5, 3, 4}));
+}
+
 }  // namespace
 }  // namespace mdg::database
