@@ -2,6 +2,7 @@
 // membership.
 #include <gtest/gtest.h>
 
+#include "platform/db/Transaction.h"
 #include "platform/errors/Error.h"
 #include "testsupport/SiteBuilder.h"
 #include "testsupport/TempSite.h"
@@ -137,6 +138,18 @@ TEST_F(MasterDoorGroupProcedures, DeleteRemovesTheGroupAndEverythingThatNamesIt)
   // The credential, the function group and its extension stay.
   EXPECT_EQ(CountRows(*conn_, "SELECT COUNT(*) FROM UserCredentials"), 1);
   EXPECT_EQ(CountRows(*conn_, "SELECT COUNT(*) FROM FunctionGroupExtensions"), 1);
+}
+
+TEST_F(MasterDoorGroupProcedures, AWriteJoinsTheCallersTransactionAndGoesWithItsRollback) {
+  {
+    db::Transaction outer(*conn_);
+    conn_->Call("SL_MDG_DeleteMasterDoorGroup", {5});
+    EXPECT_TRUE(conn_->Call("SL_MDG_FetchMasterDoorGroup", {5}).IsEOF());
+  }  // not committed
+  EXPECT_FALSE(conn_->Call("SL_MDG_FetchMasterDoorGroup", {5}).IsEOF());
+  EXPECT_EQ(LongColumn(conn_->Call("SL_MDG_FetchDoorGroupsByMDG", {5}), "DoorGroupID"),
+            (std::vector<long>{10, 11}));
+  EXPECT_FALSE(conn_->Call("SL_MDG_FetchMasterDoorGroupUserCredentials", {5}).IsEOF());
 }
 
 TEST_F(MasterDoorGroupProcedures, MembershipLinksOnlyDoorGroupsThatCanHoldZones) {
