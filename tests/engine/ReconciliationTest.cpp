@@ -4,25 +4,26 @@
 #include <string>
 #include <vector>
 
-#include "database/Controllers.h"
 #include "engine/MMasterDoorGroup.h"
 #include "testsupport/EngineFixture.h"
+#include "testsupport/SiteBuilder.h"
 
 namespace mdg {
 namespace {
 
 using testing::EngineFixture;
 using testing::Rows;
+using testing::SiteBuilder;
 
 constexpr Long kGroup = 5;  // the edited master door group
 constexpr Long kOther = 6;  // another master door group
 
-// A master access zone of controller 7 in use before the change.
+// A master access zone in use before the change.
 struct ZoneInUse {
   int index;
   std::vector<int> saz;
-  std::vector<Long> groups;  // linked master door groups
-  int tag = 0;
+  std::vector<long> groups;  // linked master door groups
+  bool tag = false;
 };
 
 // Controller 7 ("North") offers master access zones 1..3 and has standard
@@ -32,52 +33,23 @@ struct ZoneInUse {
 class ZoneSite {
  public:
   ZoneSite() {
-    database::AddController(env.owner(), {.id = 7, .name = "North", .masterAccessZonePool = 3});
-    database::AddController(env.owner(), {.id = 12, .name = "South", .masterAccessZonePool = 3});
-    Sql("INSERT INTO ControllerStdAccesszones (AccessZoneID, ControllerID, AccessZoneIndex) "
-        "VALUES (702, 7, 2), (704, 7, 4), (706, 7, 6), (1209, 12, 9)");
-    Sql("INSERT INTO DoorGroups (DoorGroupID, DoorGroupName) VALUES (10, 'A'), (11, 'B'), "
-        "(12, 'C')");
-    Sql("INSERT INTO DoorGroupsToAccessZones (DoorGroupID, AccessZoneID) VALUES (10, 702), "
-        "(10, 704), (11, 706), (12, 1209)");
-    Sql("INSERT INTO MasterDoorGroups (MasterDoorGroupID, MasterDoorGroupName) VALUES (5, "
-        "'Edited'), (6, 'Other')");
-    Sql("INSERT INTO Users (HostUserID, FirstName, LastName) VALUES (1, 'Ada', 'Byron')");
-    Sql("INSERT INTO UserCredentials (CredentialID, HostUserID) VALUES (100, 1)");
-    Sql("INSERT INTO UserCredentialFunctions (CredentialID, Function, MasterDoorGroupID) "
-        "VALUES (100, 1, 5)");
+    Site()
+        .Controller(7, {.name = "North", .mazPool = 3})
+        .Controller(12, {.name = "South", .mazPool = 3})
+        .DoorGroup(10, "A", {{7, 2}, {7, 4}})
+        .DoorGroup(11, "B", {{7, 6}})
+        .DoorGroup(12, "C", {{12, 9}})
+        .MasterDoorGroup(kGroup, "Edited", {})
+        .MasterDoorGroup(kOther, "Other", {})
+        .Credential(100, {.user = 1})
+        .CredentialFunction(100, 1, kGroup);
     env.component.id = kGroup;
     State().NewMDG = false;
   }
 
-  void Sql(const std::string& sql, const db::Args& args = {}) { env.owner().Execute(sql, args); }
-
-  Long ZoneID(int controller, int index) {
-    return env.owner()
-        .Query(
-            "SELECT ControllerMasterAccessZoneID FROM ControllerMasterAccessZones WHERE "
-            "ControllerID = ? AND MasterAccessZoneIndex = ?",
-            {controller, index})
-        .Field("ControllerMasterAccessZoneID")
-        .AsLong();
-  }
-
-  void Use(int controller, const ZoneInUse& z) {
-    db::Args args;
-    for (int slot = 0; slot < 8; ++slot) {
-      args.emplace_back(slot < static_cast<int>(z.saz.size()) ? z.saz[slot] : 0);
-    }
-    args.emplace_back(z.tag);
-    args.emplace_back(ZoneID(controller, z.index));
-    Sql("UPDATE ControllerMasterAccessZones SET SAZ1 = ?, SAZ2 = ?, SAZ3 = ?, SAZ4 = ?, SAZ5 = "
-        "?, SAZ6 = ?, SAZ7 = ?, SAZ8 = ?, Tag = ?, bUsedByAnyMDG = 1 WHERE "
-        "ControllerMasterAccessZoneID = ?",
-        args);
-    for (Long group : z.groups) {
-      Sql("INSERT INTO MasterDoorGroupsToMAZs (MasterDoorGroupID, ControllerMasterAccessZoneID) "
-          "VALUES (?, ?)",
-          {group, ZoneID(controller, z.index)});
-    }
+  SiteBuilder Site() { return SiteBuilder(env.owner()); }
+  void Use(long controller, const ZoneInUse& z) {
+    Site().MasterAccessZone(controller, z.index, z.saz, z.groups, z.tag);
   }
 
   // Builds both snapshots of the edited group as the save does: before from
@@ -283,12 +255,7 @@ TEST(ReconciliationTest, ExhaustedControllerIsReportedAndKeepsNoZone) {
 TEST(ReconciliationTest, ReportsProgressPerControllerAndLetsEventsRun) {
   ZoneSite site;
   site.Use(7, {1, {2, 4}, {kGroup}});
-  site.Sql(
-      "UPDATE ControllerMasterAccessZones SET SAZ1 = 9, bUsedByAnyMDG = 1 WHERE "
-      "ControllerID = 12 AND MasterAccessZoneIndex = 1");
-  site.Sql(
-      "INSERT INTO MasterDoorGroupsToMAZs SELECT 5, ControllerMasterAccessZoneID FROM "
-      "ControllerMasterAccessZones WHERE ControllerID = 12 AND MasterAccessZoneIndex = 1");
+  site.Use(12, {1, {9}, {kGroup}});
   site.Snapshots("10,11");  // stays on 7 (rewritten), leaves 12
 
   EXPECT_TRUE(SetMasterAccessZoneData(kGroup, true));
@@ -300,18 +267,13 @@ TEST(ReconciliationTest, ReportsProgressPerControllerAndLetsEventsRun) {
 TEST(ReconciliationTest, ProgressIncrementsRoundHalfToEven) {
   // 64 controllers: 1/64 of 500,000 is 7812.5 and of 300,000 is 4687.5.
   ZoneSite site;
-  site.Sql("INSERT INTO DoorGroups (DoorGroupID, DoorGroupName) VALUES (20, 'Everywhere')");
-  for (int c = 101; c <= 164; ++c) {
-    database::AddController(site.env.owner(),
-                            {.id = c, .name = "C" + std::to_string(c), .masterAccessZonePool = 1});
-    site.Sql(
-        "INSERT INTO ControllerStdAccesszones (AccessZoneID, ControllerID, AccessZoneIndex) "
-        "VALUES (?, ?, 1)",
-        {c * 100 + 1, c});
-    site.Sql("INSERT INTO DoorGroupsToAccessZones (DoorGroupID, AccessZoneID) VALUES (20, ?)",
-             {c * 100 + 1});
+  std::vector<testing::ZoneRef> everywhere;
+  for (long c = 101; c <= 164; ++c) {
+    site.Site().Controller(c, {.mazPool = 1});
     site.Use(c, {1, {2}, {kGroup}});
+    everywhere.push_back({c, 1});
   }
+  site.Site().DoorGroup(20, "Everywhere", everywhere);
   site.Snapshots("20");
 
   EXPECT_TRUE(SetMasterAccessZoneData(kGroup, true));

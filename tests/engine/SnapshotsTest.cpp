@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "database/Controllers.h"
 #include "engine/MMasterDoorGroup.h"
 #include "testsupport/EngineFixture.h"
+#include "testsupport/SiteBuilder.h"
 
 namespace mdg {
 namespace {
@@ -15,6 +15,7 @@ namespace {
 using ::testing::ElementsAre;
 using testing::EngineFixture;
 using testing::Rows;
+using testing::SiteBuilder;
 
 using Saz = Byte[8];
 
@@ -61,32 +62,17 @@ TEST(CompareSAZsTest, ComparesSlotsAsMultisets) {
 class SnapshotsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    database::AddController(env.owner(), {.id = 7, .name = "North"});
-    database::AddController(env.owner(), {.id = 12, .name = "South"});
-    for (int index = 1; index <= 9; ++index) StdZone(7, index);
-    StdZone(12, 9);
-    DoorGroup(10, {{7, 2}, {7, 4}});
-    DoorGroup(11, {{12, 9}});
-    DoorGroup(12, {{7, 2}});
-    DoorGroup(13, {{7, 1}, {7, 3}, {7, 5}, {7, 6}, {7, 7}, {7, 8}});
-    DoorGroup(14, {{7, 9}});
-    DoorGroup(15, {});
+    Site()
+        .Controller(7, {.name = "North", .zones = {1, 2, 3, 4, 5, 6, 7, 8, 9}})
+        .Controller(12, {.name = "South", .zones = {9}})
+        .DoorGroup(10, "Door group 10", {{7, 2}, {7, 4}})
+        .DoorGroup(11, "Door group 11", {{12, 9}})
+        .DoorGroup(12, "Door group 12", {{7, 2}})
+        .DoorGroup(13, "Door group 13", {{7, 1}, {7, 3}, {7, 5}, {7, 6}, {7, 7}, {7, 8}})
+        .DoorGroup(14, "Door group 14", {{7, 9}})
+        .DoorGroup(15, "Door group 15", {});
   }
-  void StdZone(int controller, int index) {
-    env.owner().Execute(
-        "INSERT INTO ControllerStdAccesszones (AccessZoneID, ControllerID, AccessZoneIndex) "
-        "VALUES (?, ?, ?)",
-        {controller * 100 + index, controller, index});
-  }
-  void DoorGroup(int id, std::vector<std::pair<int, int>> zones) {
-    env.owner().Execute("INSERT INTO DoorGroups (DoorGroupID, DoorGroupName) VALUES (?, ?)",
-                        {id, "Door group " + std::to_string(id)});
-    for (auto [controller, index] : zones) {
-      env.owner().Execute(
-          "INSERT INTO DoorGroupsToAccessZones (DoorGroupID, AccessZoneID) VALUES (?, ?)",
-          {id, controller * 100 + index});
-    }
-  }
+  SiteBuilder Site() { return SiteBuilder(env.owner()); }
 
   EngineFixture env;
 };
@@ -169,15 +155,10 @@ TEST_F(SnapshotsTest, NinthZoneIsReportedAsSubscriptOutOfRange) {
 }
 
 TEST_F(SnapshotsTest, BeforeZonesAreTheGroupsLinkedZones) {
-  env.owner().Execute(
-      "INSERT INTO MasterDoorGroups (MasterDoorGroupID, MasterDoorGroupName, Tag) VALUES (5, "
-      "'Five', 1), (6, 'Six', 0)");
-  env.owner().Execute(
-      "UPDATE ControllerMasterAccessZones SET SAZ1 = 4, SAZ2 = 2, Tag = 1, bUsedByAnyMDG = 1 "
-      "WHERE ControllerID = 7 AND MasterAccessZoneIndex = 2");
-  env.owner().Execute(
-      "INSERT INTO MasterDoorGroupsToMAZs SELECT 5, ControllerMasterAccessZoneID FROM "
-      "ControllerMasterAccessZones WHERE ControllerID = 7 AND MasterAccessZoneIndex = 2");
+  Site()
+      .MasterDoorGroup(5, "Five", {}, true)
+      .MasterDoorGroup(6, "Six", {})
+      .MasterAccessZone(7, 2, {4, 2}, {5}, true);
   const std::string id = env.RowsOf(
       "SELECT ControllerMasterAccessZoneID FROM ControllerMasterAccessZones WHERE ControllerID "
       "= 7 AND MasterAccessZoneIndex = 2")[0];
@@ -200,12 +181,7 @@ TEST_F(SnapshotsTest, BeforeZonesAreTheGroupsLinkedZones) {
 }
 
 TEST_F(SnapshotsTest, AfterZonesOfAStoredGroupTakeItsOwnFlags) {
-  env.owner().Execute(
-      "INSERT INTO MasterDoorGroups (MasterDoorGroupID, MasterDoorGroupName, Tag, Alert) VALUES "
-      "(5, 'Five', 1, 1)");
-  env.owner().Execute(
-      "INSERT INTO MasterDoorGroupsToDoorGroups (MasterDoorGroupID, DoorGroupID) VALUES (5, 10), "
-      "(5, 11), (5, 12)");
+  Site().MasterDoorGroup(5, "Five", {10, 11, 12}, true, true);
   State().AfterDGListEmpty = false;
   ASSERT_TRUE(BuildAfterMasterAccessZone(false, "", false, false, 5));
   EXPECT_EQ(Describe(State().AfterMasterAccessZone),
@@ -215,11 +191,7 @@ TEST_F(SnapshotsTest, AfterZonesOfAStoredGroupTakeItsOwnFlags) {
 }
 
 TEST_F(SnapshotsTest, BeforeDoorGroupListOfANewGroupRunsNoQuery) {
-  env.owner().Execute(
-      "INSERT INTO MasterDoorGroups (MasterDoorGroupID, MasterDoorGroupName) VALUES (5, 'Five')");
-  env.owner().Execute(
-      "INSERT INTO MasterDoorGroupsToDoorGroups (MasterDoorGroupID, DoorGroupID) VALUES (5, 11), "
-      "(5, 10)");
+  Site().MasterDoorGroup(5, "Five", {11, 10});
   env.component.id = 5;
   ComponentState& s = State();
 

@@ -20,11 +20,6 @@ EngineFixture::EngineFixture()
   }
   setenv("MDG_LOG_DIR", log_dir_.c_str(), 1);
 
-  // A test site need not survive a power cut: skip the disk syncs that would
-  // otherwise dominate every engine test.
-  site.owner().Execute("PRAGMA synchronous = OFF");
-  connection->Execute("PRAGMA synchronous = OFF");
-
   component.connection = connection.get();
   component.client = host.get();
 
