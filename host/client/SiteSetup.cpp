@@ -29,8 +29,8 @@ std::string NewPassword() {
 void CreateSite(const std::filesystem::path& database_file, const HostSettings& settings,
                 const std::function<void(db::Connection& owner)>& fill) {
   if (std::filesystem::exists(database_file)) {
-    Raise(err::kAutomationError, "The site database " + database_file.string() +
-                                     " already exists; nothing was changed");
+    Raise(err::kAutomationError,
+          "The site database " + database_file.string() + " already exists; nothing was changed");
   }
   if (database_file.has_parent_path()) {
     std::filesystem::create_directories(database_file.parent_path());
