@@ -246,6 +246,8 @@ TEST(ReconciliationTest, ExhaustedControllerIsReportedAndKeepsNoZone) {
   EXPECT_EQ(e.description, "Cannot create anymore AccessZones");
   EXPECT_EQ(e.source, "Master Door Group");
   EXPECT_EQ(State().AfterMasterAccessZone[0].MasterAccessZoneID, 0);
+  // No zone 0 goes to the controller: no transaction is even begun for it.
+  EXPECT_TRUE(site.env.host->CallsTo("BeginTran").empty());
   EXPECT_THAT(site.env.LogLines(), ::testing::Not(::testing::Contains(
                                        ::testing::HasSubstr("Added command: MASTER_ACCESS_ZONE"))));
 }
