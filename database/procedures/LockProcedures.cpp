@@ -70,33 +70,39 @@ constexpr LockKind kFunctionGroups{
        FROM FunctionGroupLocks l)",
 };
 
-// The holder's identity is ?2 (operator) and ?3 (workstation).
-constexpr std::string_view kNotTheHolder =
-    " AND NOT (l.OperatorName = ?2 AND l.WorkstationName = ?3)";
-
 struct Holder {
   std::string operatorName;
   std::string workstation;
 };
 
-std::string ListSql(const LockKind& kind, bool excludeHolder) {
-  std::string sql(kind.listHead);
-  sql += " WHERE l.";
-  sql += kind.key;
-  sql += " IN (";
-  sql += kind.members;
-  sql += ")";
-  if (excludeHolder) sql += kNotTheHolder;
-  sql += " ORDER BY l.";
-  sql += kind.key;
-  return sql;
+// The statements of one kind of lock, composed once. The master door group
+// is ?1; the holder is ?2 (operator) and ?3 (workstation).
+struct LockStatements {
+  std::string what;
+  std::string listAll;
+  std::string listOthers;
+  std::string lock;
+  std::string unlock;
+};
+
+LockStatements Compose(const LockKind& kind) {
+  const std::string table(kind.table), key(kind.key), members(kind.members);
+  const std::string list = std::string(kind.listHead) + " WHERE l." + key + " IN (" + members + ")";
+  const std::string order = " ORDER BY l." + key;
+  return {
+      std::string(kind.what),
+      list + order,
+      list + " AND NOT (l.OperatorName = ?2 AND l.WorkstationName = ?3)" + order,
+      "INSERT INTO " + table + " (" + key + ", OperatorName, WorkstationName) SELECT m." + key +
+          ", CAST(?2 AS TEXT), CAST(?3 AS TEXT) FROM (" + members + ") m WHERE NOT EXISTS" +
+          " (SELECT 1 FROM " + table + " l WHERE l." + key + " = m." + key + ")",
+      "DELETE FROM " + table + " WHERE OperatorName = ?2 AND WorkstationName = ?3 AND " + key +
+          " IN (" + members + ")",
+  };
 }
 
-db::Recordset ListLockedByOthers(db::Connection& conn, const LockKind& kind, Long mdg,
-                                 const Holder* holder) {
-  if (holder == nullptr) return conn.Query(ListSql(kind, false), {db::Value(mdg)});
-  return conn.Query(ListSql(kind, true), {db::Value(mdg), db::Value(holder->operatorName),
-                                          db::Value(holder->workstation)});
+db::Args HolderArgs(Long mdg, const Holder& holder) {
+  return {db::Value(mdg), db::Value(holder.operatorName), db::Value(holder.workstation)};
 }
 
 // The caller's identity for the "are locked" procedures: (ID) alone, or
@@ -113,11 +119,12 @@ Holder RequiredHolder(const db::Args& args, std::string_view procedure) {
   return Holder{TextArg(args, 1), TextArg(args, 2)};
 }
 
-db::Procedure AreLocked(const LockKind& kind, std::string_view procedure) {
-  return [&kind, procedure](db::Connection& conn, const db::Args& args, db::OutputValues&) {
+db::Procedure AreLocked(const LockStatements& sql, std::string_view procedure) {
+  return [sql, procedure](db::Connection& conn, const db::Args& args, db::OutputValues&) {
     const std::optional<Holder> holder = OptionalHolder(args, procedure);
     const Long mdg = LongArg(args, 0);
-    return ListLockedByOthers(conn, kind, mdg, holder ? &*holder : nullptr);
+    if (!holder) return conn.Query(sql.listAll, db::Args(1, db::Value(mdg)));
+    return conn.Query(sql.listOthers, HolderArgs(mdg, *holder));
   };
 }
 
@@ -126,35 +133,18 @@ db::Procedure AreLocked(const LockKind& kind, std::string_view procedure) {
 // has one of them, nothing is taken and an error names the lock: the check
 // before (the "are locked" procedure) and the locking are two calls, and
 // someone may have come in between.
-db::Procedure Lock(const LockKind& kind, std::string_view procedure) {
-  return [&kind, procedure](db::Connection& conn, const db::Args& args, db::OutputValues&) {
+db::Procedure Lock(const LockStatements& sql, std::string_view procedure) {
+  return [sql, procedure](db::Connection& conn, const db::Args& args, db::OutputValues&) {
     const Holder holder = RequiredHolder(args, procedure);
-    const Long mdg = LongArg(args, 0);
+    const db::Args bound = HolderArgs(LongArg(args, 0), holder);
     db::Transaction tx(conn);
-    auto others = ListLockedByOthers(conn, kind, mdg, &holder);
+    auto others = conn.Query(sql.listOthers, bound);
     if (!others.IsEOF()) {
       const db::Row& row = others.Rows().front();
-      Raise(err::kDatabaseError, std::string(kind.what) + " " + row[0].AsString() +
-                                     " is locked by " + row[1].AsString() + " at " +
-                                     row[2].AsString());
+      Raise(err::kDatabaseError, sql.what + " " + row[0].AsString() + " is locked by " +
+                                     row[1].AsString() + " at " + row[2].AsString());
     }
-    std::string sql = "INSERT INTO ";
-    sql += kind.table;
-    sql += " (";
-    sql += kind.key;
-    sql += ", OperatorName, WorkstationName) SELECT m.";
-    sql += kind.key;
-    sql += ", ?2, ?3 FROM (";
-    sql += kind.members;
-    sql += ") m WHERE NOT EXISTS (SELECT 1 FROM ";
-    sql += kind.table;
-    sql += " l WHERE l.";
-    sql += kind.key;
-    sql += " = m.";
-    sql += kind.key;
-    sql += ")";
-    conn.Execute(sql,
-                 {db::Value(mdg), db::Value(holder.operatorName), db::Value(holder.workstation)});
+    conn.Execute(sql.lock, bound);
     tx.Commit();
     return db::Recordset();
   };
@@ -162,26 +152,17 @@ db::Procedure Lock(const LockKind& kind, std::string_view procedure) {
 
 // Releases the holder's locks on what the master door group holds; locks of
 // other holders stay, whoever asks.
-db::Procedure UnLock(const LockKind& kind, std::string_view procedure) {
-  return [&kind, procedure](db::Connection& conn, const db::Args& args, db::OutputValues&) {
+db::Procedure UnLock(const LockStatements& sql, std::string_view procedure) {
+  return [sql, procedure](db::Connection& conn, const db::Args& args, db::OutputValues&) {
     const Holder holder = RequiredHolder(args, procedure);
-    const Long mdg = LongArg(args, 0);
-    std::string sql = "DELETE FROM ";
-    sql += kind.table;
-    sql += " WHERE OperatorName = ?2 AND WorkstationName = ?3 AND ";
-    sql += kind.key;
-    sql += " IN (";
-    sql += kind.members;
-    sql += ")";
-    conn.Execute(sql,
-                 {db::Value(mdg), db::Value(holder.operatorName), db::Value(holder.workstation)});
+    conn.Execute(sql.unlock, HolderArgs(LongArg(args, 0), holder));
     return db::Recordset();
   };
 }
 
 void Add(db::ProcedureCatalog& catalog, std::string_view name,
-         db::Procedure (*make)(const LockKind&, std::string_view), const LockKind& kind) {
-  catalog.Register(std::string(name), make(kind, name));
+         db::Procedure (*make)(const LockStatements&, std::string_view), const LockKind& kind) {
+  catalog.Register(std::string(name), make(Compose(kind), name));
 }
 
 }  // namespace
