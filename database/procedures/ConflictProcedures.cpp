@@ -27,6 +27,7 @@
 // database yet: every door of each listed controller counts, so the check is
 // per controller and errs on the side of warning. The other master door
 // groups count with the doors they hold now.
+#include <initializer_list>
 #include <string>
 
 #include "database/procedures/CheckProcedures.h"
