@@ -49,6 +49,7 @@ std::string Base64(const unsigned char* bytes, std::size_t size) {
 // is not base64 or does not fit.
 long FromBase64(std::string_view text, unsigned char* out, std::size_t capacity) {
   std::size_t len = 0;
+  if (capacity == 0) return text.empty() ? 0 : -1;  // the decoder wants a real buffer
   if (sodium_base642bin(out, capacity, text.data(), text.size(), nullptr, &len, nullptr,
                         sodium_base64_VARIANT_ORIGINAL) != 0) {
     return -1;
