@@ -72,26 +72,25 @@ db::Recordset ZonesOfDoorGroups(const std::string& list) {
 
 void BuildBeforeMDGDoorGroupList() {
   ComponentState& s = State();
-  GuardVoid("MMasterDoorGroup:BuildBeforeMDGDoorGroupList",
-            s.Component ? s.Component->MasterDoorGroupID() : 0, [&] {
-              // A new group has no stored members yet.
-              if (s.NewMDG) {
-                s.BeforeDGListEmpty = true;
-                return;
-              }
-              db::Recordset rs =
-                  Db().Call("SL_MDG_FetchDoorGroupDetailsByMDG", {ComponentMasterDoorGroupID()});
-              if (rs.IsEOF()) {
-                s.BeforeDGListEmpty = true;
-                return;
-              }
-              for (Long n = 0; !rs.IsEOF(); rs.MoveNext(), ++n) {
-                s.BeforeMDGDoorGroups.ReDimPreserve(n);
-                s.BeforeMDGDoorGroups[n].DoorGroupID = rs.Field("DoorGroupID").AsLong();
-                s.BeforeMDGDoorGroups[n].DoorGroupName = rs.Field("DoorGroupName").AsString();
-              }
-              s.BeforeDGListEmpty = false;
-            });
+  GuardVoid("MMasterDoorGroup:BuildBeforeMDGDoorGroupList", EditedMasterDoorGroupID(), [&] {
+    // A new group has no stored members yet.
+    if (s.NewMDG) {
+      s.BeforeDGListEmpty = true;
+      return;
+    }
+    db::Recordset rs =
+        Db().Call("SL_MDG_FetchDoorGroupDetailsByMDG", {ComponentMasterDoorGroupID()});
+    if (rs.IsEOF()) {
+      s.BeforeDGListEmpty = true;
+      return;
+    }
+    for (Long n = 0; !rs.IsEOF(); rs.MoveNext(), ++n) {
+      s.BeforeMDGDoorGroups.ReDimPreserve(n);
+      s.BeforeMDGDoorGroups[n].DoorGroupID = rs.Field("DoorGroupID").AsLong();
+      s.BeforeMDGDoorGroups[n].DoorGroupName = rs.Field("DoorGroupName").AsString();
+    }
+    s.BeforeDGListEmpty = false;
+  });
 }
 
 bool BuildBeforeMasterAccessZone(Long MasterDoorGroupID) {

@@ -107,7 +107,7 @@ struct ChangeKindCase {
   Rows queued;
   std::vector<Long> ids;
   Rows stored;
-  const char* log_line;
+  Rows log;  // every log line but the statements themselves, in order
 };
 
 const ChangeKindCase kChangeKindCases[] = {
@@ -118,8 +118,16 @@ const ChangeKindCase kChangeKindCases[] = {
      {"1000,5,UPDATE_FGEXTENSION,400,0", "1001,5,ADD_CREDENTIAL,6,0"},
      {-1, 1000, 1001},
      {"C,1,3", "F,6,0", "X,4000,3"},
-     "Inserted into MDGTempTransactionSets table: 1 transactions (ADD_CREDENTIAL)  for "
-     "controller id=5"},
+     {"Beginning to update users and function groups for controller: 5",
+      "Inserted into MDGTempTransactionSets table: 1 transactions (ADD_CREDENTIAL)  for "
+      "controller id=5",
+      "Inserted 1 transactions (UPDATE_FGEXTENSION) for controller id=5",
+      "Added command: UPDATE_FGEXTENSION, FunctiongroupExtensionID = 400 to controller id = 5",
+      "Before executing 'SL_MDG_BatchCreatePanelCredentialZone_FG'",
+      "After executing 'SL_MDG_BatchCreatePanelCredentialZone_FG'",
+      "Inserted 1 transactions (ADD_CREDENTIAL) for controller id=5",
+      "Added command: ADD_CREDENTIAL, CredentialID = 6 to controller id = 5",
+      "Finished updating users and function groups for controller: 5"}},
     {"rezone",
      2,
      3,
@@ -127,8 +135,12 @@ const ChangeKindCase kChangeKindCases[] = {
      {"1000,5,UPDATE_FGEXTENSION,400,0"},
      {-1, 1000},
      {"C,1,3", "F,6,0", "F,7,0", "F,8,0", "X,4000,3"},
-     "Inserted into MDGTempTransactionSets table: 1 transactions (REZONE_CREDENTIAL)  for "
-     "controller id=5"},
+     {"Beginning to update users and function groups for controller: 5",
+      "Inserted into MDGTempTransactionSets table: 1 transactions (REZONE_CREDENTIAL)  for "
+      "controller id=5",
+      "Inserted 1 transactions (UPDATE_FGEXTENSION) for controller id=5",
+      "Added command: UPDATE_FGEXTENSION, FunctiongroupExtensionID = 400 to controller id = 5",
+      "Finished updating users and function groups for controller: 5"}},
     {"remove",
      2,
      0,
@@ -136,7 +148,12 @@ const ChangeKindCase kChangeKindCases[] = {
      {"1000,5,DELETE_FGEXTENSION,327938,0", "1001,5,DELETE_CREDENTIAL,6,0"},
      {-1, 1000, 1001},
      {},
-     "Added command: DELETE_CREDENTIAL, CredentialID = 6 to controller id = 5"},
+     {"Inserted into MDGTempTransactionSets table: 1 transactions (DELETE_CREDENTIAL)  for "
+      "controller id=5",
+      "Inserted 1 transactions (DELETE_FGEXTENSION) for controller id=5",
+      "Added command: DELETE_FGEXTENSION, FunctiongroupExtensionID = 400 to controller id = 5",
+      "Inserted 1 transactions (DELETE_CREDENTIAL) for controller id=5",
+      "Added command: DELETE_CREDENTIAL, CredentialID = 6 to controller id = 5"}},
 };
 
 void PrintTo(const ChangeKindCase& c, std::ostream* os) {
@@ -148,7 +165,9 @@ class ChangeKindTest : public CredentialDownloadTest,
 
 // Only credential 1 is staged, once (DISTINCT over its two functions), and
 // only credential 6 is queued through the function group: templates,
-// deactivated credentials and function 32 never get a command.
+// deactivated credentials and function 32 never get a command. The log shows
+// the order: the group's own credentials, then its function group
+// extensions, then the credentials through function groups.
 TEST_P(ChangeKindTest, QueuesTheCommandsOfItsKind) {
   const ChangeKindCase& c = GetParam();
   if (c.before_zone != 0) GroupOnControllerWithZone2();
@@ -166,7 +185,11 @@ TEST_P(ChangeKindTest, QueuesTheCommandsOfItsKind) {
   EXPECT_EQ(Queued(), c.queued);
   EXPECT_THAT(s.TransactionIDs.items(), ElementsAreArray(c.ids));
   EXPECT_EQ(Stored(), c.stored);
-  EXPECT_THAT(env.LogLines(), Contains(c.log_line));
+  Rows log;
+  for (const std::string& line : env.LogLines()) {
+    if (line.rfind("Inserting into ", 0) != 0) log.push_back(line);
+  }
+  EXPECT_EQ(log, c.log);
   EXPECT_EQ(env.host->ErrorLocations(), std::vector<std::string>{});
 }
 

@@ -85,6 +85,25 @@ class ZoneSite {
                       " t LEFT JOIN ControllerMasterAccessZones z ON "
                       "z.ControllerMasterAccessZoneID = t.DeviceID ORDER BY 1");
   }
+  // The zone decisions and zone downloads logged, with each zone's ID shown
+  // as "{controller:index}".
+  Rows ZoneLog() {
+    Rows lines;
+    for (const std::string& line : env.LogLines()) {
+      if (line.rfind("in SetMasterAccessZoneData: ", 0) != 0 &&
+          line.rfind("Added command: MASTER_ACCESS_ZONE", 0) != 0) {
+        continue;
+      }
+      const std::size_t dash = line.rfind(' ');
+      const std::string id = line.substr(dash + 1);
+      const Rows zone = env.RowsOf(
+          "SELECT ControllerID || ':' || MasterAccessZoneIndex FROM ControllerMasterAccessZones "
+          "WHERE ControllerMasterAccessZoneID = ?",
+          {std::stol(id)});
+      lines.push_back(line.substr(0, dash + 1) + "{" + (zone.empty() ? id : zone[0]) + "}");
+    }
+    return lines;
+  }
   // Every transaction that holds a queued row was handed to the caller to
   // close, and no other.
   void ExpectTransactionsRecorded() {
@@ -108,7 +127,23 @@ struct Case {
   bool tag;
   Rows zones, links, commands, staged;
   const char* error;  // location of the one reported error, if any
+  Rows log;           // ZoneLog()
 };
+
+// The log lines of each zone decision, naming the zone as ZoneLog() does.
+std::string Kept(const std::string& zone) {
+  return "in SetMasterAccessZoneData: no need to change MasterAccessZoneID - {" + zone + "}";
+}
+std::string Rewritten(const std::string& zone) {
+  return "in SetMasterAccessZoneData: modify existing Master Access Zone - {" + zone + "}";
+}
+std::string Claimed(const std::string& zone) {
+  return "in SetMasterAccessZoneData: created new Master Access Zone - {" + zone + "}";
+}
+std::string Queued(long controller, const std::string& zone) {
+  return "Added command: MASTER_ACCESS_ZONE, ControllerID = " + std::to_string(controller) +
+         ", MasterAccessZoneID = {" + zone + "}";
+}
 
 void RunCase(const Case& c) {
   SCOPED_TRACE(c.name);
@@ -123,6 +158,7 @@ void RunCase(const Case& c) {
   EXPECT_EQ(site.Commands("MDGTempTransactionSets"), c.staged);
   EXPECT_EQ(site.env.host->ErrorLocations(), c.error ? Rows{c.error} : Rows{});
   site.ExpectTransactionsRecorded();
+  EXPECT_EQ(site.ZoneLog(), c.log);
 }
 
 // The first pass settles controller 7's zone; the second lets the old zone
@@ -138,7 +174,8 @@ TEST(ReconciliationTest, SettlesEachControllersZone) {
        {"5:7:1"},
        {},
        {},
-       nullptr},
+       nullptr,
+       {Kept("7:1")}},
       {"share: another group's zone holds the same zones and flags",
        {{1, {2, 4}, {kGroup}}, {2, {6, 2, 4}, {kOther}}},
        "10,11",
@@ -147,7 +184,8 @@ TEST(ReconciliationTest, SettlesEachControllersZone) {
        {"5:7:2", "6:7:2"},
        {"7,MASTER_ACCESS_ZONE,7:1"},  // the old zone, freed
        {"7,REZONE_CREDENTIAL,100"},
-       nullptr},
+       nullptr,
+       {Queued(7, "7:1")}},
       {"share needs the same Tag: the old zone is rewritten instead",
        {{1, {2, 4}, {kGroup}}, {2, {2, 4, 6}, {kOther}, 1}},
        "10,11",
@@ -156,7 +194,8 @@ TEST(ReconciliationTest, SettlesEachControllersZone) {
        {"5:7:1", "6:7:2"},
        {"7,MASTER_ACCESS_ZONE,7:1"},
        {},
-       nullptr},
+       nullptr,
+       {Rewritten("7:1"), Queued(7, "7:1")}},
       {"rewrite: no other group uses the old zone",
        {{1, {2, 4}, {kGroup}}},
        "10,11",
@@ -165,7 +204,8 @@ TEST(ReconciliationTest, SettlesEachControllersZone) {
        {"5:7:1"},
        {"7,MASTER_ACCESS_ZONE,7:1"},
        {},
-       nullptr},
+       nullptr,
+       {Rewritten("7:1"), Queued(7, "7:1")}},
       {"rewrite: only the Tag changes",
        {{1, {2, 4}, {kGroup}}},
        "10",
@@ -174,7 +214,8 @@ TEST(ReconciliationTest, SettlesEachControllersZone) {
        {"5:7:1"},
        {"7,MASTER_ACCESS_ZONE,7:1"},
        {},
-       nullptr},
+       nullptr,
+       {Rewritten("7:1"), Queued(7, "7:1")}},
       {"claim: the old zone is shared, so a free one is taken",
        {{1, {2, 4}, {kGroup, kOther}}},
        "10,11",
@@ -183,7 +224,8 @@ TEST(ReconciliationTest, SettlesEachControllersZone) {
        {"5:7:2", "6:7:1"},
        {"7,MASTER_ACCESS_ZONE,7:2"},
        {"7,REZONE_CREDENTIAL,100"},
-       nullptr},
+       nullptr,
+       {Queued(7, "7:2"), Claimed("7:2")}},
       {"claim: the controller is new to the group",
        {},
        "10",
@@ -192,7 +234,8 @@ TEST(ReconciliationTest, SettlesEachControllersZone) {
        {"5:7:1"},
        {"7,MASTER_ACCESS_ZONE,7:1"},
        {"7,ADD_CREDENTIAL,100"},
-       nullptr},
+       nullptr,
+       {Queued(7, "7:1"), Claimed("7:1")}},
       {"exhausted: no free zone is left",
        {{1, {2, 4}, {kGroup, kOther}}, {2, {9}, {kOther}}, {3, {4}, {kOther}}},
        "10,11",
@@ -201,7 +244,8 @@ TEST(ReconciliationTest, SettlesEachControllersZone) {
        {"6:7:1", "6:7:2", "6:7:3"},
        {},
        {},
-       kExhausted},
+       kExhausted,
+       {}},
   };
   for (const Case& c : cases) RunCase(c);
 }
@@ -218,7 +262,8 @@ TEST(ReconciliationTest, SecondPassFreesOnlyZonesNoOtherGroupUses) {
        {"5:12:1"},
        {"12,MASTER_ACCESS_ZONE,12:1", "7,MASTER_ACCESS_ZONE,7:1"},
        {"12,ADD_CREDENTIAL,100", "7,DELETE_CREDENTIAL,100"},
-       nullptr},
+       nullptr,
+       {Queued(12, "12:1"), Claimed("12:1"), Queued(7, "7:1")}},
       {"another group shares the old zone",
        {{1, {2, 4}, {kGroup, kOther}}},
        "12",
@@ -227,9 +272,30 @@ TEST(ReconciliationTest, SecondPassFreesOnlyZonesNoOtherGroupUses) {
        {"5:12:1", "6:7:1"},
        {"12,MASTER_ACCESS_ZONE,12:1"},
        {"12,ADD_CREDENTIAL,100", "7,DELETE_CREDENTIAL,100"},
-       nullptr},
+       nullptr,
+       {Queued(12, "12:1"), Claimed("12:1")}},
   };
   for (const Case& c : cases) RunCase(c);
+}
+
+// A group that is being added has no credentials or function groups on any
+// controller yet: its zones are claimed, written, downloaded and linked, and
+// nothing else is done.
+TEST(ReconciliationTest, NewGroupGetsItsZonesButNoCredentialWork) {
+  ZoneSite site;
+  State().NewMDG = true;
+  site.Snapshots("10,12");
+
+  EXPECT_TRUE(SetMasterAccessZoneData(kGroup, false));
+  EXPECT_EQ(site.Zones(), (Rows{"7:1:2,4,0,0,0,0,0,0:0:1", "12:1:9,0,0,0,0,0,0,0:0:1"}));
+  EXPECT_EQ(site.Links(), (Rows{"5:12:1", "5:7:1"}));
+  EXPECT_EQ(site.Commands("TransactionSets"),
+            (Rows{"12,MASTER_ACCESS_ZONE,12:1", "7,MASTER_ACCESS_ZONE,7:1"}));
+  EXPECT_EQ(site.Commands("MDGTempTransactionSets"), Rows{});
+  EXPECT_THAT(
+      site.env.LogLines(),
+      ::testing::Not(::testing::Contains(::testing::HasSubstr("users and function groups"))));
+  site.ExpectTransactionsRecorded();
 }
 
 TEST(ReconciliationTest, ExhaustedControllerIsReportedAndKeepsNoZone) {
