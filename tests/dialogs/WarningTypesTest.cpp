@@ -9,6 +9,7 @@
 
 #include "dialogs/FWarning.h"
 #include "dialogs/WarningFixture.h"
+#include "testsupport/CatalogOverride.h"
 #include "testsupport/SiteBuilder.h"
 
 namespace mdg {
@@ -233,6 +234,15 @@ const Case kCases[] = {
      }},
 };
 
+// A case's description as a test name.
+std::string CaseName(const char* text) {
+  std::string name;
+  for (char ch : std::string(text)) {
+    if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
+  }
+  return name;
+}
+
 class WarningTypesTest : public ::testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
@@ -265,11 +275,118 @@ TEST_P(WarningTypesTest, ShowsWhatTheChecksFindAndNothingOtherwise) {
 
 INSTANTIATE_TEST_SUITE_P(EachType, WarningTypesTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) {
-                           std::string name;
-                           for (char ch : std::string(info.param.name)) {
-                             if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
-                           }
-                           return name;
+                           return CaseName(info.param.name);
+                         });
+
+// What one procedure is sent by a type: its arguments, in order, on the
+// edges where a check must send an empty list, build a list without a
+// leading ",", or not ask at all.
+struct StatementCase {
+  const char* name;
+  Long type;
+  std::function<void(testing::WarningFixture&)> arrange;
+  const char* procedure;
+  // Each call's arguments joined by "|".
+  std::vector<std::string> calls;
+};
+
+const StatementCase kStatementCases[] = {
+    {"ControllersRunOutofMAZ with an empty after snapshot asks nothing",
+     ControllersRunOutofMAZ,
+     [](auto& f) {
+       f.env.component.id = 5;
+       f.warning.ListOfDoorGroups = "10";
+       SetSnapshots({}, {});
+     },
+     "SL_MDG_ControllersMAZAvailability",
+     {}},
+    {"ControllersRunOutofMAZ: no door group query when every controller is served",
+     ControllersRunOutofMAZ,
+     [](auto& f) {
+       f.env.component.id = 5;
+       f.warning.ListOfDoorGroups = "10";
+       SetSnapshots({Zone(7, {1}), Zone(20, {1, 2})}, {Zone(20, {1}, ZoneID(f.env, 20, 1))});
+     },
+     "SL_MDG_FetchDoorGroupsWhoseControllersRunOutOfMAZ",
+     {}},
+    {"ControllersRunOutofMAZ: door groups, then the short controllers",
+     ControllersRunOutofMAZ,
+     [](auto& f) {
+       f.env.component.id = 5;
+       f.warning.ListOfDoorGroups = "10,11";
+       SetSnapshots({Zone(8, {1}), Zone(7, {1, 2})}, {});
+     },
+     "SL_MDG_FetchDoorGroupsWhoseControllersRunOutOfMAZ",
+     {"10,11|7"}},
+    {"MAZexceed8SAZLimitDueToDGChange: a group of the changed door group alone sends an empty list",
+     MAZexceed8SAZLimitDueToDGChange,
+     [](auto& f) {
+       f.warning.DoorGroupID = 10;
+       f.warning.ListOfControllers = "7";
+     },
+     "SL_MDG_FetchControllersHavingMoreThan8SAZsInOneControllerDueToDGChange",
+     {"11|7", "|7"}},
+    {"ConflictsDueToDGChange: each group, the door group and the caller's controllers",
+     ConflictsDueToDGChange,
+     [](auto& f) {
+       f.warning.DoorGroupID = 10;
+       f.warning.ListOfControllers = "8";
+     },
+     "SL_MDG_FetchControllersTobeContainedInAMDGAfterDGChanged",
+     {"5|10|8", "6|10|8"}},
+    {"ConflictsDueToDGChange: the caller's controllers first, then the group's",
+     ConflictsDueToDGChange,
+     [](auto& f) {
+       f.warning.DoorGroupID = 10;
+       f.warning.ListOfControllers = "8";
+     },
+     "kek_FetchConflictingCredentialsControllersforMDGDueToDGChange",
+     {"5|8,7", "6|8"}},
+    {"ConflictsDueToDGChange with no controllers given: no leading comma",
+     ConflictsDueToDGChange,
+     [](auto& f) {
+       f.warning.DoorGroupID = 10;
+       f.warning.ListOfControllers = "";
+     },
+     "kek_FetchConflictingCredentialsControllersforMDGDueToDGChange",
+     {"5|7", "6|"}},
+};
+
+class WarningStatementsTest : public ::testing::TestWithParam<StatementCase> {
+ protected:
+  void SetUp() override {
+    SiteBuilder site(f.env.owner());
+    BuildSite(site);
+  }
+  testing::WarningFixture f;
+};
+
+TEST_P(WarningStatementsTest, SendsTheArgumentsOfItsType) {
+  const StatementCase& c = GetParam();
+  c.arrange(f);
+  std::vector<std::string> calls;
+  const std::string procedure = c.procedure;
+  f.env.connection->SetProcedureCatalog(testing::CatalogOverriding(
+      procedure,
+      [&calls, procedure](db::Connection& conn, const db::Args& args, db::OutputValues& out) {
+        std::string call;
+        for (std::size_t i = 0; i < args.size(); ++i) {
+          call += (i == 0 ? "" : "|") + (args[i].IsNull() ? "NULL" : args[i].AsString());
+        }
+        calls.push_back(call);
+        return testing::SiteProcedure(procedure)(conn, args, out);
+      }));
+  f.warning.Warning_Type = c.type;
+
+  f.Load();
+
+  EXPECT_EQ(f.env.host->ErrorLocations(), std::vector<std::string>{});
+  EXPECT_EQ(calls, c.calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachType, WarningStatementsTest, ::testing::ValuesIn(kStatementCases),
+                         [](const ::testing::TestParamInfo<StatementCase>& info) {
+                           return CaseName(info.param.name);
                          });
 
 }  // namespace
