@@ -73,10 +73,12 @@ double NumberFromText(std::string_view text) {
   if (t.empty()) Raise(err::kTypeMismatch);
   const char* first = t.data();
   const char* last = t.data() + t.size();
-  if (*first == '+') ++first;
+  if (*first == '+' && ++first != last && *first == '-') Raise(err::kTypeMismatch);  // "+-5"
   double out = 0;
   auto [ptr, ec] = std::from_chars(first, last, out);
   if (ec != std::errc() || ptr != last) Raise(err::kTypeMismatch);
+  // from_chars also reads "inf" and "nan", which are no numbers here.
+  if (!std::isfinite(out)) Raise(err::kTypeMismatch);
   return out;
 }
 
@@ -84,7 +86,7 @@ Long IntDiv(double a, double b) {
   const Long x = CLng(a);
   const Long y = CLng(b);
   if (y == 0) Raise(11, "Division by zero");
-  return static_cast<Long>(static_cast<std::int64_t>(x) / y);
+  return CLng(static_cast<std::int64_t>(x) / y);  // -2147483648 \ -1 overflows
 }
 
 int CharVal(char c) {
