@@ -1,11 +1,13 @@
 // A dynamic array as the component's lists behave: it may be "never
 // dimensioned" (UBound raises error 9), or dimensioned with bounds 0..n.
-// ReDimPreserve grows or shrinks it and keeps its contents.
+// ReDimPreserve grows or shrinks it and keeps its contents. An array is
+// never dimensioned without elements, which is why lists carry Empty flags.
 #pragma once
 
 #include <cstddef>
 #include <vector>
 
+#include "platform/errors/Convert.h"
 #include "platform/errors/Error.h"
 
 namespace mdg {
@@ -19,14 +21,15 @@ class DynArray {
     if (!dimensioned_) Raise(err::kSubscriptOutOfRange);
     return static_cast<Long>(items_.size()) - 1;
   }
-  // Bounds 0..upper; the old contents are dropped.
+  // Bounds 0..upper; the old contents are dropped. An upper bound below 0
+  // raises error 9: there is no dimensioned array without elements.
   void ReDim(Long upper) {
-    items_.assign(static_cast<std::size_t>(upper + 1), T{});
+    items_.assign(Size(upper), T{});
     dimensioned_ = true;
   }
-  // Bounds 0..upper, keeping what fits.
+  // Bounds 0..upper, keeping what fits; error 9 as ReDim.
   void ReDimPreserve(Long upper) {
-    items_.resize(static_cast<std::size_t>(upper + 1));
+    items_.resize(Size(upper));
     dimensioned_ = true;
   }
   // Back to never dimensioned (Erase).
@@ -46,6 +49,10 @@ class DynArray {
   auto end() const { return items_.end(); }
 
  private:
+  static std::size_t Size(Long upper) {
+    if (upper < 0) Raise(err::kSubscriptOutOfRange);
+    return static_cast<std::size_t>(upper) + 1;
+  }
   std::size_t Index(Long i) const {
     if (!dimensioned_ || i < 0 || static_cast<std::size_t>(i) >= items_.size()) {
       Raise(err::kSubscriptOutOfRange);
