@@ -153,18 +153,21 @@ db::Recordset FetchThroughFgToDelete(db::Connection& conn, const db::Args& args,
       {mdg, controller});
 }
 
-// SL_MDG_FetchMasterDoorGroupUserCredentials(MDGID) -> CredentialID,
-// HostUserID, IsTemplate, HostIsActivated of every credential that holds a
-// function at the group, by CredentialID. A row exists exactly when the
-// group has direct credentials.
+// SL_MDG_FetchMasterDoorGroupUserCredentials(MDGID) -> at most one row:
+// CredentialID, HostUserID, IsTemplate, HostIsActivated of the lowest
+// credential that holds a function at the group. A row exists exactly when
+// the group has direct credentials. Callers only ask whether there are any,
+// once per controller of a save; a group of 100,000 credentials must not
+// hand over 100,000 rows each time (the full list is
+// SL_MDG_FetchMasterDoorGroupUsersAndCredentials).
 db::Recordset FetchMasterDoorGroupUserCredentials(db::Connection& conn, const db::Args& args,
                                                   db::OutputValues&) {
   RequireArgCount("SL_MDG_FetchMasterDoorGroupUserCredentials", args, 1);
   return conn.Query(
-      "SELECT c.CredentialID, c.HostUserID, c.IsTemplate, c.HostIsActivated FROM UserCredentials c"
-      " WHERE c.CredentialID IN (SELECT f.CredentialID FROM UserCredentialFunctions f"
-      "                          WHERE f.MasterDoorGroupID = ?)"
-      " ORDER BY c.CredentialID",
+      "SELECT c.CredentialID, c.HostUserID, c.IsTemplate, c.HostIsActivated"
+      " FROM UserCredentialFunctions f JOIN UserCredentials c ON c.CredentialID = f.CredentialID"
+      " WHERE f.MasterDoorGroupID = ?"
+      " ORDER BY f.CredentialID LIMIT 1",
       {LongArg(args, 0)});
 }
 

@@ -151,9 +151,10 @@ TEST_F(CredentialProcedures, UsersAndCredentialsOfAGroupComeOncePerCredential) {
   EXPECT_TRUE(rs.Field("HostUserID").IsNull());
   EXPECT_TRUE(rs.Field("FirstName").IsNull());
 
+  // Whether a group has direct credentials: one row, its lowest credential.
   EXPECT_EQ(
       LongColumn(conn_->Call("SL_MDG_FetchMasterDoorGroupUserCredentials", {5}), "CredentialID"),
-      (std::vector<long>{100, 101, 102, 103, 104}));
+      (std::vector<long>{100}));
   SiteBuilder(site_.owner()).MasterDoorGroup(8, "Empty", {});
   EXPECT_TRUE(conn_->Call("SL_MDG_FetchMasterDoorGroupUserCredentials", {8}).IsEOF());
 }
@@ -198,6 +199,9 @@ TEST(CredentialProceduresAtScale, AHundredThousandCredentialsAreStoredByOneState
     EXPECT_EQ(CountRows(*conn, "SELECT COUNT(*) FROM PanelCredentialZones"), tc.storedAfter)
         << tc.procedure;
   }
+  // The question asked before each batch ("any direct credentials?") is
+  // answered with one row, not with the whole group.
+  EXPECT_EQ(conn->Call("SL_MDG_FetchMasterDoorGroupUserCredentials", {5}).RecordCount(), 1);
 }
 
 }  // namespace
