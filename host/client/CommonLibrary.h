@@ -12,12 +12,13 @@
 
 #include "host/client/HostSettings.h"
 #include "platform/host/HostObjects.h"
+#include "services/DatabaseConnection.h"
 
 namespace mdg::hostapp {
 
-// Where the enciphered application-role password is kept.
-inline constexpr const char* kApplicationRoleRegistryPath =
-    "HKLM\\Software\\Tolvek Electronics\\Quorvane\\Client\\ApplicationRole";
+// Where the enciphered application-role password is kept: the path the
+// component reads, so the two cannot drift apart.
+using mdg::kApplicationRoleRegistryPath;
 
 class CommonLibrary : public host::ICommonLibrary {
  public:

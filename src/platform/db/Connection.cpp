@@ -251,8 +251,8 @@ void Connection::EnterApplicationRole(std::string_view role, std::string_view pa
   }
   sqlite3_reset(s.stmt);
   if (rc != SQLITE_ROW && rc != SQLITE_DONE) RaiseDbError("Cannot read the application roles");
-  const std::string pw(password);
-  if (hash.empty() || crypto_pwhash_str_verify(hash.c_str(), pw.c_str(), pw.size()) != 0) {
+  if (hash.empty() ||
+      crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) != 0) {
     role_entered_ = false;
     Raise(err::kDatabaseError, std::string(kFailed));
   }
