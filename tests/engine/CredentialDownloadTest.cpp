@@ -239,6 +239,18 @@ TEST_F(CredentialDownloadTest, StatementsDoNotGrowWithTheNumberOfCredentials) {
   EXPECT_EQ(env.RowsOf("SELECT COUNT(*) FROM TransactionSets WHERE TranID = 1001"), Rows{"501"});
 }
 
+// The caller closes every transaction this takes, so it is recorded even when
+// no credential of the function group qualifies for a command.
+TEST_F(CredentialDownloadTest, TransactionIsRecordedEvenWhenNoCredentialQualifies) {
+  env.owner().Execute("UPDATE UserCredentials SET HostIsActivated = 0 WHERE CredentialID = 6");
+
+  UpdateUserCredentialsInFG(kChangeAdd, kController, kGroup);
+
+  EXPECT_EQ(Queued(), Rows{});
+  EXPECT_EQ(env.host->CallsTo("BeginTran").size(), 1u);
+  EXPECT_THAT(State().TransactionIDs.items(), ElementsAreArray({-1, 1000}));
+}
+
 TEST_F(CredentialDownloadTest, FailedRowLeavesNothingQueuedUnderAnUnclosedTransaction) {
   // The second credential comes back with a NULL flag.
   env.connection->SetProcedureCatalog(testing::CatalogOverriding(
