@@ -110,9 +110,7 @@ bool BuildBeforeMasterAccessZone(Long MasterDoorGroupID) {
       e.MasterAccessZoneIndex = rs.Field("MasterAccessZoneIndex").AsByte();
       e.Tag = rs.Field("Tag").AsBool();
       e.Alert = rs.Field("Alert").AsBool();
-      for (int slot = 0; slot < 8; ++slot) {
-        e.SAZ[slot] = rs.Field("SAZ" + std::to_string(slot + 1)).AsByte();
-      }
+      ReadSAZs(rs, e.SAZ);
       const std::string element =
           "BuildBeforeMasterAccessZone: g_BeforeMasterAccessZone(" + std::to_string(n) + ").";
       WriteToLogFile(element + "ControllerID = " + std::to_string(e.ControllerID));

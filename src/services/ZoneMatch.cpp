@@ -1,5 +1,7 @@
 #include "services/ZoneMatch.h"
 
+#include <string>
+
 #include "services/Context.h"
 #include "services/ErrorReport.h"
 
@@ -31,6 +33,12 @@ bool CompareSAZs(const Byte (&first)[8], const Byte (&second)[8]) {
   });
 }
 
+void ReadSAZs(const db::Recordset& rs, Byte (&saz)[8]) {
+  for (int slot = 0; slot < 8; ++slot) {
+    saz[slot] = rs.Field("SAZ" + std::to_string(slot + 1)).AsByte();
+  }
+}
+
 bool FindMatchMasterAccessZone(const MasterAccessZoneEntry& Entry, Long& MasterAccessZoneID,
                                Long& MasterAccessZoneIndex) {
   return Guard("MPublic:FindMatchMasterAccessZone", 0, false, [&] {
@@ -42,9 +50,7 @@ bool FindMatchMasterAccessZone(const MasterAccessZoneEntry& Entry, Long& MasterA
         {Entry.ControllerID, Entry.Tag ? 1 : 0, Entry.Alert ? 1 : 0});
     for (; !rs.IsEOF(); rs.MoveNext()) {
       Byte saz[8];
-      for (int slot = 0; slot < 8; ++slot) {
-        saz[slot] = rs.Field("SAZ" + std::to_string(slot + 1)).AsByte();
-      }
+      ReadSAZs(rs, saz);
       if (CompareSAZs(saz, Entry.SAZ)) {
         const Long id = rs.Field("ControllerMasterAccessZoneID").AsLong();
         const Long index = rs.Field("MasterAccessZoneIndex").AsLong();
