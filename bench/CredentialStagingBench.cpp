@@ -1,0 +1,60 @@
+// How a controller joining a master door group scales with the number of
+// credentials the group holds: the batch procedure that stores their zone,
+// the one staging statement, and the merge into TransactionSets.
+//
+// Counters: statements and procedure calls per change (they must not grow
+// with the credentials), and commands queued per change.
+#include <benchmark/benchmark.h>
+
+#include "engine/MMasterDoorGroup.h"
+#include "testsupport/EngineFixture.h"
+#include "testsupport/SiteBuilder.h"
+
+namespace mdg {
+namespace {
+
+constexpr Long kGroup = 5;
+constexpr Long kController = 7;
+constexpr Byte kZoneIndex = 3;
+
+void ControllerJoinsGroup(benchmark::State& st) {
+  const long credentials = st.range(0);
+  testing::EngineFixture env;
+  testing::SiteBuilder(env.owner())
+      .Controller(kController, {.zones = {2, 4}})
+      .MasterDoorGroup(kGroup, "Everyone", {})
+      .Credentials(1, credentials)
+      .CredentialFunctions(1, credentials, 1, kGroup);
+  db::Connection& conn = *env.connection;
+
+  std::uint64_t statements = 0;
+  std::uint64_t calls = 0;
+  long queued = 0;
+  for (auto _ : st) {
+    ResetTransactionIDs();
+    conn.ResetStats();
+    UpdateUserCredentialsInMDG(kChangeAdd, kController, kZoneIndex, kGroup);
+    OptimizeTranactions();
+    statements += conn.stats().statements;
+    calls += conn.stats().calls;
+
+    st.PauseTiming();
+    queued = testing::CountRows(env.owner(), "SELECT COUNT(*) FROM TransactionSets");
+    env.owner().Execute("DELETE FROM TransactionSets");
+    UpdateUserCredentialsInMDG(kChangeRemove, kController, kZoneIndex, kGroup);
+    env.owner().Execute("DELETE FROM MDGTempTransactionSets");
+    st.ResumeTiming();
+  }
+  const double n = static_cast<double>(st.iterations());
+  st.counters["statements"] = static_cast<double>(statements) / n;
+  st.counters["calls"] = static_cast<double>(calls) / n;
+  st.counters["queued"] = static_cast<double>(queued);
+  st.counters["credentials/s"] = benchmark::Counter(static_cast<double>(credentials),
+                                                    benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(ControllerJoinsGroup)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace mdg
+
+BENCHMARK_MAIN();
