@@ -14,6 +14,8 @@ std::shared_ptr<const db::ProcedureCatalog> SiteCatalog() {
   return catalog;
 }
 
-void InstallCatalog() { db::InstallProcedureCatalog(SiteCatalog()); }
+void InstallCatalog() {
+  db::InstallProcedureCatalog(SiteCatalog());
+}
 
 }  // namespace mdg::database

@@ -22,14 +22,13 @@ void CreateSiteSchema(db::Connection& owner) {
   tx.Commit();
 }
 
-void SetApplicationRolePassword(db::Connection& owner, std::string_view password,
-                                HashCost cost) {
+void SetApplicationRolePassword(db::Connection& owner, std::string_view password, HashCost cost) {
   if (sodium_init() < 0) Raise(err::kAutomationError, "The cipher library cannot start");
   char hash[crypto_pwhash_STRBYTES];
-  const auto ops = cost == HashCost::kTestOnly ? crypto_pwhash_OPSLIMIT_MIN
-                                               : crypto_pwhash_OPSLIMIT_INTERACTIVE;
-  const auto mem = cost == HashCost::kTestOnly ? crypto_pwhash_MEMLIMIT_MIN
-                                               : crypto_pwhash_MEMLIMIT_INTERACTIVE;
+  const auto ops =
+      cost == HashCost::kTestOnly ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
+  const auto mem =
+      cost == HashCost::kTestOnly ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE;
   if (crypto_pwhash_str(hash, password.data(), password.size(), ops, mem) != 0) {
     Raise(7, "Out of memory while hashing the application role's password");
   }
