@@ -3,6 +3,7 @@
 #include "dialogs/FWarning.h"
 #include "dialogs/WarningRows.h"
 #include "services/ComponentState.h"
+#include "services/Context.h"
 #include "services/ZoneMatch.h"
 
 namespace mdg {
@@ -16,12 +17,6 @@ bool HasRows(db::Connection& db, const char* procedure, const db::Args& args) {
   const bool rows = !rs.IsEOF();
   rs.Close();
   return rows;
-}
-
-Long EditedMasterDoorGroupID() {
-  IComponentContext* component = State().Component;
-  if (component == nullptr) Raise(91, "Object variable or With block variable not set");
-  return component->MasterDoorGroupID();
 }
 
 }  // namespace
@@ -49,7 +44,7 @@ bool FWarning::CheckControllersRunOutofMAZ() {
         const MasterAccessZoneEntry& before = s.BeforeMasterAccessZone[b];
         if (before.ControllerID != after.ControllerID) continue;
         rewritable = !HasRows(db, "SL_MDG_FetchMAZusedbyOtherMDG",
-                              {before.MasterAccessZoneID, EditedMasterDoorGroupID()});
+                              {before.MasterAccessZoneID, Component().MasterDoorGroupID()});
       }
     }
     if (!rewritable) short_of_zones.Append(after.ControllerID);

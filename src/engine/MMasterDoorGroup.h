@@ -15,6 +15,7 @@
 
 #include "platform/errors/Convert.h"
 #include "services/ComponentState.h"
+#include "services/Context.h"
 #include "services/ZoneMatch.h"
 
 namespace mdg {
@@ -82,9 +83,6 @@ struct ControllerAddress {
 // Raises when the controller has no row or a NULL PortAddr or DTAddr; a NULL
 // XAddr reads as 0.
 ControllerAddress FetchControllerAddress(Long ControllerID);
-// The edited master door group's ID (through the component), 0 without one:
-// what the error reports of procedures that are given no group carry.
-Long EditedMasterDoorGroupID();
 // A text value as a logged statement shows it: N'...' with each apostrophe
 // doubled. For log lines only; values reach the database bound.
 std::string LoggedText(const std::string& value);

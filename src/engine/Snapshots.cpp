@@ -27,12 +27,6 @@ std::string SazLine(const MasterAccessZoneEntry& e) {
   return line;
 }
 
-Long ComponentMasterDoorGroupID() {
-  IComponentContext* c = State().Component;
-  if (c == nullptr) Raise(91, "Object variable or With block variable not set");
-  return c->MasterDoorGroupID();
-}
-
 // The door group IDs of a list "12,7,30" as bound values. The list is built
 // from member IDs, never typed; anything but decimal IDs is refused rather
 // than sent to the database.
@@ -79,7 +73,7 @@ void BuildBeforeMDGDoorGroupList() {
       return;
     }
     db::Recordset rs =
-        Db().Call("SL_MDG_FetchDoorGroupDetailsByMDG", {ComponentMasterDoorGroupID()});
+        Db().Call("SL_MDG_FetchDoorGroupDetailsByMDG", {Component().MasterDoorGroupID()});
     if (rs.IsEOF()) {
       s.BeforeDGListEmpty = true;
       return;

@@ -46,11 +46,6 @@ struct StagedGroup {
 
 }  // namespace
 
-Long EditedMasterDoorGroupID() {
-  IComponentContext* c = State().Component;
-  return c != nullptr ? c->MasterDoorGroupID() : 0;
-}
-
 std::string LoggedText(const std::string& value) {
   std::string out = "N'";
   for (char c : value) {

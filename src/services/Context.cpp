@@ -13,6 +13,17 @@ host::IHostClient& Host() {
   return *client;
 }
 
+IComponentContext& Component() {
+  IComponentContext* c = State().Component;
+  if (c == nullptr) Raise(91, "Object variable or With block variable not set");
+  return *c;
+}
+
+Long EditedMasterDoorGroupID() {
+  IComponentContext* c = State().Component;
+  return c != nullptr ? c->MasterDoorGroupID() : 0;
+}
+
 db::Connection& Db() {
   IComponentContext* c = State().Component;
   db::Connection* conn = c ? c->DBConnection() : nullptr;

@@ -7,11 +7,17 @@
 #include "platform/db/Connection.h"
 #include "platform/host/HostObjects.h"
 #include "platform/ui/Ui.h"
+#include "services/ComponentState.h"
 
 namespace mdg {
 
 // The host client of the request; raises error 91 when none was assigned.
 host::IHostClient& Host();
+// The most recently created component object; raises error 91 when none.
+IComponentContext& Component();
+// The master door group the component edits, for error reports: 0 when
+// there is no component.
+Long EditedMasterDoorGroupID();
 // The component's open connection; raises error 3709 when there is none.
 db::Connection& Db();
 // The process's Ui service. REQUIRES: one was installed in the state.
