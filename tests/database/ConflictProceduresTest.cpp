@@ -34,7 +34,7 @@ class ConflictProcedures : public ::testing::Test {
         .Function(2, {.name = "Unlock", .category = "Door", .customName = "Open"});
     const struct {
       long id;
-      testing::CredentialSpec spec;
+      testing::CredentialSpec desc;
       int functionAt5;
       int otherFunction;
       long otherGroup;
@@ -48,7 +48,7 @@ class ConflictProcedures : public ::testing::Test {
         {107, {.user = 1}, 1, 2, 8},                      // Stairs: conflict
     };
     for (const auto& c : credentials) {
-      b.Credential(c.id, c.spec)
+      b.Credential(c.id, c.desc)
           .CredentialFunction(c.id, c.functionAt5, 5)
           .CredentialFunction(c.id, c.otherFunction, c.otherGroup);
     }

@@ -11,15 +11,15 @@ db::Value Optional(const std::optional<long>& v) {
 }
 }  // namespace
 
-SiteBuilder& SiteBuilder::Controller(long id, const ControllerSpec& spec) {
+SiteBuilder& SiteBuilder::Controller(long id, const ControllerSpec& desc) {
   database::AddController(
       conn_, {.id = id,
-              .name = spec.name.empty() ? "Controller " + std::to_string(id) : spec.name,
-              .portAddr = spec.portAddr,
-              .xAddr = spec.xAddr,
-              .dtAddr = spec.dtAddr,
-              .masterAccessZonePool = spec.mazPool});
-  for (int zone : spec.zones) {
+              .name = desc.name.empty() ? "Controller " + std::to_string(id) : desc.name,
+              .portAddr = desc.portAddr,
+              .xAddr = desc.xAddr,
+              .dtAddr = desc.dtAddr,
+              .masterAccessZonePool = desc.mazPool});
+  for (int zone : desc.zones) {
     conn_.Execute(
         "INSERT INTO ControllerStdAccesszones (ControllerID, AccessZoneIndex) VALUES (?, ?)",
         {id, zone});
@@ -94,22 +94,22 @@ SiteBuilder& SiteBuilder::User(long id, const std::string& first, const std::str
   return *this;
 }
 
-SiteBuilder& SiteBuilder::Credential(long id, const CredentialSpec& spec) {
-  return Credentials(id, 1, spec);
+SiteBuilder& SiteBuilder::Credential(long id, const CredentialSpec& desc) {
+  return Credentials(id, 1, desc);
 }
 
-SiteBuilder& SiteBuilder::Credentials(long firstId, long count, const CredentialSpec& spec) {
+SiteBuilder& SiteBuilder::Credentials(long firstId, long count, const CredentialSpec& desc) {
   if (count <= 0) return *this;
-  if (spec.user) {
+  if (desc.user) {
     conn_.Execute("INSERT INTO Users (HostUserID) VALUES (?) ON CONFLICT (HostUserID) DO NOTHING",
-                  {*spec.user});
+                  {*desc.user});
   }
   conn_.Execute(
       "INSERT INTO UserCredentials"
       " (CredentialID, HostUserID, HostDescription, IsTemplate, HostIsActivated)"
       " WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?)"
       " SELECT ? + i, ?, ?, ?, ? FROM n",
-      {count, firstId, Optional(spec.user), spec.description, spec.isTemplate, spec.activated});
+      {count, firstId, Optional(desc.user), desc.description, desc.isTemplate, desc.activated});
   return *this;
 }
 
@@ -129,11 +129,11 @@ SiteBuilder& SiteBuilder::CredentialFunctions(long firstId, long count, int func
   return *this;
 }
 
-SiteBuilder& SiteBuilder::Function(int index, const FunctionSpec& spec) {
+SiteBuilder& SiteBuilder::Function(int index, const FunctionSpec& desc) {
   conn_.Execute(
       "INSERT INTO Functions (FunctionIndex, FunctionName, CustomizedFunctionName,"
       " FunctionCategoryName, CustomizedFunctionCategoryName) VALUES (?, ?, ?, ?, ?)",
-      {index, spec.name, spec.customName, spec.category, spec.customCategory});
+      {index, desc.name, desc.customName, desc.category, desc.customCategory});
   return *this;
 }
 

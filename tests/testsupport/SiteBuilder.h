@@ -56,7 +56,7 @@ class SiteBuilder {
  public:
   explicit SiteBuilder(db::Connection& owner) : conn_(owner) {}
 
-  SiteBuilder& Controller(long id, const ControllerSpec& spec = {});
+  SiteBuilder& Controller(long id, const ControllerSpec& desc = {});
   SiteBuilder& DoorGroup(long id, const std::string& name, const std::vector<ZoneRef>& zones,
                          bool v8Only = false);
   SiteBuilder& MasterDoorGroup(long id, const std::string& name,
@@ -68,14 +68,14 @@ class SiteBuilder {
                                 const std::vector<long>& masterDoorGroups, bool tag = false,
                                 bool alert = false);
   SiteBuilder& User(long id, const std::string& first, const std::string& last);
-  SiteBuilder& Credential(long id, const CredentialSpec& spec = {});
+  SiteBuilder& Credential(long id, const CredentialSpec& desc = {});
   // `count` credentials from `firstId` on, written by one statement.
-  SiteBuilder& Credentials(long firstId, long count, const CredentialSpec& spec = {});
+  SiteBuilder& Credentials(long firstId, long count, const CredentialSpec& desc = {});
   SiteBuilder& CredentialFunction(long credentialId, int function, long masterDoorGroupId);
   // Function `function` at the group for credentials firstId..firstId+count-1,
   // written by one statement.
   SiteBuilder& CredentialFunctions(long firstId, long count, int function, long masterDoorGroupId);
-  SiteBuilder& Function(int index, const FunctionSpec& spec);
+  SiteBuilder& Function(int index, const FunctionSpec& desc);
   SiteBuilder& FunctionGroup(long id, const std::string& name,
                              const std::vector<long>& credentials = {});
   SiteBuilder& FunctionGroupExtension(long id, long functionGroupId, const std::string& extension);
