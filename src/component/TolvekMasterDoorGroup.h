@@ -1,0 +1,65 @@
+// The component object the host creates, one per request.
+//
+// The host gives it a connection string, its client object, its parent
+// object and, for an existing group, the master door group's ID, then calls
+// one entry point: RaiseForm (the properties dialog), DeleteMasterDoorGroup,
+// SaveAs, CanUpdateMDGWhenDoorGroupChanged / UpdateMDGWhenDoorGroupChanged.
+// It learns the outcome from the result or from the parent's CallBack, then
+// calls ShutDown (or ShutDownSaveAs) and releases the object.
+//
+// The object keeps nothing of its own: its properties are views on the
+// properties dialog and the process-wide state, shared by every component
+// object of the process. Creating one makes it the state's component.
+//
+// Only the property accessors, ShutDown and ShutDownSaveAs let an error
+// reach the caller; every other entry point handles its own.
+//
+// Used on the user-interface thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/db/Connection.h"
+#include "platform/host/HostObjects.h"
+#include "services/ComponentState.h"
+
+namespace mdg {
+
+class TolvekMasterDoorGroup : public IComponentContext {
+ public:
+  TolvekMasterDoorGroup();
+  ~TolvekMasterDoorGroup() override;
+  TolvekMasterDoorGroup(const TolvekMasterDoorGroup&) = delete;
+  TolvekMasterDoorGroup& operator=(const TolvekMasterDoorGroup&) = delete;
+
+  // --- Properties ---
+  void SetMasterDoorGroupID(Long id);
+  Long GetMasterDoorGroupID();
+  std::string MasterDoorGroupName();
+  void SetParent(std::shared_ptr<host::IParent> parent);
+  // Opens the connection and enters the application role; on failure tells
+  // the operator "An error occurred. ..." and returns normally.
+  void SetDBConnectionString(const std::string& connection_string);
+  db::Connection* GetDBConnection();
+  void SetNTConnection(std::shared_ptr<host::IHostClient> client);
+  std::shared_ptr<host::IHostClient> GetNTConnection();
+
+  // --- Entry points ---
+  void RaiseForm();
+  bool DeleteMasterDoorGroup();
+  void SaveAs(Long FromMasterDoorgroupId);
+  bool CanUpdateMDGWhenDoorGroupChanged(Long DGID, const std::string& strListOfControllersToContain,
+                                        const std::string& strListOfNewControllersToAdd = "");
+  bool UpdateMDGWhenDoorGroupChanged(Long DGID, const std::string& strDGName,
+                                     bool bDGDeleted = false);
+  bool ShutDown();
+  bool ShutDownSaveAs();
+
+  // IComponentContext: what module procedures reach through the component.
+  db::Connection* DBConnection() override { return GetDBConnection(); }
+  host::IHostClient* NTConnection() override { return State().NTConnection.get(); }
+  Long MasterDoorGroupID() override { return GetMasterDoorGroupID(); }
+};
+
+}  // namespace mdg
