@@ -18,6 +18,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/db/Connection.h"
@@ -60,6 +61,21 @@ class TolvekMasterDoorGroup : public IComponentContext {
   db::Connection* DBConnection() override { return GetDBConnection(); }
   host::IHostClient* NTConnection() override { return State().NTConnection.get(); }
   Long MasterDoorGroupID() override { return GetMasterDoorGroupID(); }
+
+ private:
+  // The checks before a door group change; true: nothing stands in the way.
+  // Each shows what it finds in the warning dialog.
+  bool CheckZoneAvailabilityDueToDGChange(const std::string& strListOfControllersToContain);
+  bool CheckSAZSlotAvailabilityDueToDGChange(Long DGID,
+                                             const std::string& strListOfControllersToContain);
+  bool CheckConflictingControllersDueToDGChange(Long DGID,
+                                                const std::string& strListOfControllersToContain);
+  bool CheckFGIndexSlotAvailabilityDueToDGChange(Long DGID,
+                                                 const std::string& strListOfNewControllersToAdd);
+  // Loads the warning dialog with one of the door group change types and
+  // returns its NoConflict; the door group is given to the types that read it.
+  bool RunDoorGroupChangeWarning(Long type, std::optional<Long> DGID,
+                                 const std::string& controllers);
 };
 
 }  // namespace mdg
