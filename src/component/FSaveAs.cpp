@@ -1,0 +1,222 @@
+#include "component/FSaveAs.h"
+
+#include "component/HostReports.h"
+#include "platform/errors/Error.h"
+#include "services/CenterForm.h"
+#include "services/ComponentState.h"
+#include "services/Context.h"
+#include "services/ErrorReport.h"
+
+namespace mdg {
+
+namespace {
+
+constexpr Integer kEscape = 27;
+
+// Design geometry, in twips.
+constexpr Long kFormWidth = 4890;
+constexpr Long kFormHeight = 1965;
+constexpr Long kButtonTop = 1020, kButtonWidth = 1215, kButtonHeight = 375;
+
+}  // namespace
+
+FSaveAs::FSaveAs(ui::Ui& ui)
+    : ui::Form("FSaveAs", ui), Localizer(InertLocalizer()), MhStretch1(InertStretchHandle()) {
+  KeyPreview = true;
+  Width = kFormWidth;
+  Height = kFormHeight;
+}
+
+FSaveAs::~FSaveAs() = default;
+
+void FSaveAs::SetCustomizationControls(std::shared_ptr<ILocalizer> localizer,
+                                       std::shared_ptr<IStretchHandle> handles) {
+  Localizer = localizer ? std::move(localizer) : InertLocalizer();
+  MhStretch1 = handles ? std::move(handles) : InertStretchHandle();
+}
+
+FSaveAs::ControlSet& FSaveAs::C() {
+  EnsureLoaded();
+  return *controls_;
+}
+
+void FSaveAs::CreateControls() {
+  SetCaption("Save As Master Door Group");
+  controls_ = std::make_unique<ControlSet>();
+  ControlSet& c = *controls_;
+  c.Label1.SetCaption("Save this Master Door Group under Name:");
+  c.Label1.Move(120, 120, 4560, 255);
+  c.txtNewName.Move(120, 435, 4560, 315);
+  c.cmdOK.SetCaption("OK");
+  c.cmdOK.Move(2010, kButtonTop, kButtonWidth, kButtonHeight);
+  c.cmdOK.SetDefault(true);
+  c.cmdCancel.SetCaption("Cancel");
+  c.cmdCancel.Move(3465, kButtonTop, kButtonWidth, kButtonHeight);
+  AddControl(c.Label1);
+  AddControl(c.txtNewName);
+  AddControl(c.cmdOK);
+  AddControl(c.cmdCancel);
+
+  c.Label1.OnClick = [this] { Label1_Click(); };
+  c.txtNewName.OnClick = [this] {
+    if (m_Customizing) SelectForCustomizing(controls_->txtNewName);
+  };
+  c.txtNewName.OnKeyPress = [this](Long& KeyAscii) { txtNewName_KeyPress(KeyAscii); };
+  c.cmdOK.OnClick = [this] {
+    m_Customizing ? SelectForCustomizing(controls_->cmdOK) : cmdOK_Click();
+  };
+  c.cmdCancel.OnClick = [this] {
+    m_Customizing ? SelectForCustomizing(controls_->cmdCancel) : cmdCancel_Click();
+  };
+}
+
+void FSaveAs::DestroyControls() {
+  controls_.reset();  // each control leaves the container as it goes
+}
+
+// --- Loading and showing ---------------------------------------------------
+
+void FSaveAs::Form_Load() {
+  // A dialog closed by the operator's close box has accepted nothing; a name
+  // from an earlier copy must not be taken for an answer.
+  new_mdg_name_.clear();
+  owner_ = 0;
+  GuardVoid("FSaveAs:Form_Load", master_door_group_id_, [&] {
+    CenterForm(*this);
+    host::IHostClient& host = Host();
+    if (host.EnableCustomize()) {
+      Localizer->SetConnection(Component().DBConnection());
+      Localizer->SetFormNumber(kFormNumber);
+      Localizer->SetAppVersion(ComponentVersion());
+      Localizer->ApplyCustomization();
+      Refresh();
+      Localizer->SetAllowCustomize(true);
+    }
+    std::string source_name;
+    db::Recordset rs =
+        Db().Query("SELECT MasterDoorGroupName FROM MasterDoorGroups WHERE MasterDoorGroupID = ?",
+                   {master_door_group_id_});
+    if (!rs.IsEOF()) source_name = rs.Field("MasterDoorGroupName").AsString();
+    controls_->txtNewName.SetText(host.GRS(2677, {source_name}));
+    controls_->txtNewName.SetSelStart(0);
+    controls_->txtNewName.SetSelLength(controls_->txtNewName.Length());
+
+    host::IParent* parent = State().SaveAsParent.get();
+    if (parent == nullptr) Raise(91, "Object variable or With block variable not set");
+    const ui::WindowHandle owner = parent->hwnd();
+    ui().SetOwner(*this, owner);
+    owner_ = owner;
+  });
+}
+
+void FSaveAs::ShowModal() {
+  EnsureLoaded();
+  if (!IsLoaded()) return;
+  try {
+    Show(true, owner_);
+  } catch (const VbError& e) {
+    // Being owned by the host's window is a courtesy; the question matters.
+    if (e.number() != err::kInvalidOwner) throw;
+    Show(true, 0);
+  }
+}
+
+void FSaveAs::Form_Activate() {
+  if (IsLoaded()) controls_->txtNewName.SetFocus();
+}
+
+// --- The operator's answers ------------------------------------------------
+
+void FSaveAs::txtNewName_KeyPress(Long& KeyAscii) {
+  // A master door group's name holds neither "," nor "%": the key is dropped
+  // before it reaches the text.
+  if (KeyAscii == ',' || KeyAscii == '%') KeyAscii = 0;
+}
+
+void FSaveAs::Form_KeyDown(Integer& KeyCode, Integer /*Shift*/) {
+  if (KeyCode == kEscape) cmdCancel_Click();
+}
+
+void FSaveAs::cmdCancel_Click() {
+  new_mdg_name_.clear();
+  Hide();
+}
+
+void FSaveAs::cmdOK_Click() {
+  GuardVoid("FSaveAs:cmdOK_Click", master_door_group_id_, [&] {
+    host::IHostClient& host = Host();
+    db::Connection& db = Db();
+    const std::string name = Trim(C().txtNewName.Text());
+    if (!db.Query("SELECT MasterDoorGroupName FROM MasterDoorGroups WHERE MasterDoorGroupName = ?",
+                  {name})
+             .IsEOF()) {
+      RefuseName(host.GRS(2675, {name}), host.GRS(2676));
+      return;
+    }
+    if (!db.Query("SELECT DoorGroupName FROM DoorGroups WHERE DoorGroupName = ?", {name}).IsEOF()) {
+      RefuseName(host.GRS(2744, {name}), host.GRS(2676));
+      return;
+    }
+    if (name.empty() || CharLength(name) > kMaxNameLength) {
+      RefuseName(host.GRS(2666, {std::to_string(kMaxNameLength)}), host.GRS(2652));
+      return;
+    }
+    new_mdg_name_ = name;
+    Hide();
+  });
+}
+
+void FSaveAs::RefuseName(const std::string& text, const std::string& title) {
+  ShowInfo(text, title);
+  SelectAllAndFocus();
+}
+
+void FSaveAs::SelectAllAndFocus() {
+  controls::TextBox& box = C().txtNewName;
+  box.SetSelStart(0);
+  box.SetSelLength(box.Length());
+  box.SetFocus();
+}
+
+// --- Unloading -------------------------------------------------------------
+
+void FSaveAs::Form_Unload() {
+  Localizer->ReleaseForm(hwnd());
+  NotifyParent(0, "SHUTDOWN2", "");
+  m_Customizing = false;
+  m_SelectedLabel = nullptr;
+}
+
+// --- Customisation mode ----------------------------------------------------
+
+void FSaveAs::Localizer_CustomizeStart() {
+  m_Customizing = true;
+}
+
+void FSaveAs::SelectForCustomizing(controls::Control& control) {
+  MhStretch1->SetContainer(control.Container());
+  Localizer->SelectControl(control, *MhStretch1);
+}
+
+void FSaveAs::Label1_Click() {
+  if (!m_Customizing) return;
+  controls::Label& label = controls_->Label1;
+  MhStretch1->SetDispatchMember5(0);
+  MhStretch1->SetContainer(label.Container());
+  m_SelectedLabel = &label;
+  Localizer->SelectLabel(label, *MhStretch1);
+}
+
+void FSaveAs::MhStretch1_Stretched() {
+  Localizer->HandleMoved(m_SelectedLabel, *MhStretch1);
+}
+
+void FSaveAs::Localizer_CustomizeEnd() {
+  MhStretch1->SetVisible(false);
+  MhStretch1->SetLeft(-700000);
+  Refresh();
+  Localizer->EndCustomization();
+  m_Customizing = false;
+}
+
+}  // namespace mdg
