@@ -9,21 +9,48 @@
 // request until it unloads (OK after a save, Cancel, Escape, the close box,
 // or an error); unloading sends "SHUTDOWN" and resets the component state.
 //
+// The load ends with the component state's FormShown telling whether the
+// dialog is showing; when it is not, the caller unloads the dialog again,
+// which releases what the load took.
+//
+// Membership is edited by moving rows between "Contains:" (lvwContains) and
+// "Does not contain:" (lvwNotContains). A row stands for one door group: its
+// key is "D" followed by the door group's ID, its text the door group's name.
+// Nothing is written while rows move; lvwContains at OK is the membership.
+//
 // One instance per process (see Forms). Used on the user-interface thread.
 #pragma once
 
 #include <memory>
 #include <string>
 
+#include "dialogs/Customization.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/CheckBox.h"
+#include "platform/controls/Label.h"
+#include "platform/controls/ListView.h"
+#include "platform/controls/TabStrip.h"
+#include "platform/controls/TextBox.h"
 #include "platform/db/Connection.h"
 #include "platform/host/HostObjects.h"
 #include "platform/ui/Form.h"
 
 namespace mdg {
 
-class FMainView : public ui::Form {
+// The key of the list row that stands for a door group: "D17" for 17.
+std::string DoorGroupKey(Long door_group_id);
+// The door group ID of a row's key (the key without its "D"); raises error 13
+// when the rest is not a number.
+Long DoorGroupIDOfKey(const std::string& key);
+
+class FMainView : public ui::Form, public ICustomizationEvents {
  public:
+  // The localisation control files this dialog's customisation under it.
   static constexpr Long kFormNumber = 322;
+  // The host's help topic of the dialog.
+  static constexpr Integer kHelpTopic = 52;
+  // Characters a name may hold at most.
+  static constexpr Long kNameMaxLength = 64;
 
   explicit FMainView(ui::Ui& ui);
   ~FMainView() override;
@@ -31,7 +58,8 @@ class FMainView : public ui::Form {
   // --- Properties; the setters are ignored while the dialog is loaded ---
   Long MasterDoorGroupID() const { return master_door_group_id_; }
   void SetMasterDoorGroupID(Long id);
-  // The name box's text without leading and trailing blanks.
+  // The name box's text without leading and trailing blanks ("" while the
+  // dialog is not loaded).
   std::string MasterDoorGroupName() const;
   // The component's connection; the dialog owns it from here on and closes
   // it when it unloads.
@@ -43,9 +71,126 @@ class FMainView : public ui::Form {
   // Writes the edited group and carries its consequences to the controllers.
   bool SendToDatabase();
 
+  // The real customisation controls, from a front end.
+  void SetCustomizationControls(std::shared_ptr<ILocalizer> localizer,
+                                std::shared_ptr<IStretchHandle> handles);
+  bool Customizing() const { return m_Customizing; }
+
+  // --- Controls (touching one loads the dialog) ---
+  controls::TabStrip& Tabs() { return C().Tabs; }
+  // 0 "Master Door Group Name:", 1 "Does not contain:", 2 "Contains:".
+  controls::Label& Label(int index);
+  controls::TextBox& txtName() { return C().txtName; }
+  controls::CheckBox& chkTag() { return C().chkTag; }
+  controls::CheckBox& chkAlert() { return C().chkAlert; }
+  controls::ListView& lvwContains() { return C().lvwContains; }
+  controls::ListView& lvwNotContains() { return C().lvwNotContains; }
+  controls::Button& cmdAdd() { return C().cmdAdd; }
+  controls::Button& cmdAddAll() { return C().cmdAddAll; }
+  controls::Button& cmdRemove() { return C().cmdRemove; }
+  controls::Button& cmdRemoveAll() { return C().cmdRemoveAll; }
+  controls::Button& cmdOK() { return C().cmdOK; }
+  controls::Button& cmdCancel() { return C().cmdCancel; }
+  controls::Button& cmdHelp() { return C().cmdHelp; }
+
+  // --- Handlers (in customisation mode a button selects itself instead) ---
+  void cmdOK_Click();
+  void cmdCancel_Click();
+  void cmdHelp_Click();
+  void cmdAdd_Click();
+  void cmdAddAll_Click();
+  void cmdRemove_Click();
+  void cmdRemoveAll_Click();
+
+  // Fills the dialog from the database; false after an error.
+  bool InitObject();
+  // Fills both lists and the before lists of the state; false after an
+  // error (the lists keep what was added so far).
+  bool InitializeDoorGroups();
+  // Enables each move button when its list has what the button moves.
+  void SetButtons();
+
+  // ICustomizationEvents
+  void Localizer_CustomizeStart() override;
+  void Localizer_CustomizeEnd() override;
+  void MhStretch1_Stretched() override;
+
+ protected:
+  void CreateControls() override;
+  void DestroyControls() override;
+  void Form_Load() override;
+  // The operator closing the window is a cancel; the dialog's own unloads
+  // have told the parent already.
+  void Form_QueryUnload(bool& cancel, ui::UnloadMode mode) override;
+  void Form_Unload() override;
+  // Escape cancels the dialog and F1 shows its help, in any mode.
+  void Form_KeyDown(Integer& KeyCode, Integer Shift) override;
+
  private:
+  // The controls while the dialog is loaded.
+  struct ControlSet {
+    controls::TabStrip Tabs{"Tabs"};
+    controls::Label Label0{"Label"};
+    controls::Label Label1{"Label"};
+    controls::Label Label2{"Label"};
+    controls::TextBox txtName{"txtName"};
+    controls::CheckBox chkTag{"chkTag"};
+    controls::CheckBox chkAlert{"chkAlert"};
+    controls::ListView lvwContains{"lvwContains"};
+    controls::ListView lvwNotContains{"lvwNotContains"};
+    controls::Button cmdAdd{"cmdAdd"};
+    controls::Button cmdAddAll{"cmdAddAll"};
+    controls::Button cmdRemove{"cmdRemove"};
+    controls::Button cmdRemoveAll{"cmdRemoveAll"};
+    controls::Button cmdOK{"cmdOK"};
+    controls::Button cmdCancel{"cmdCancel"};
+    controls::Button cmdHelp{"cmdHelp"};
+  };
+
+  ControlSet& C();
+  void WireHandlers(ControlSet& c);
+  // True when the dialog is showing for the operator after the load.
+  bool LoadAndShow();
+  // The tabs the operator may view; the others are hidden.
+  int ShowViewableTabs(host::ISecurity& security);
+  void SelectFirstVisibleTab();
+  bool AllTabsVisible();
+  void ApplyCustomization();
+  void ShowStoredGroup();
+  void AddDoorGroupRows(db::Recordset& rs);
+  db::Connection& Conn() const;
+  // The parent's CallBack for this dialog's master door group.
+  void NotifyParent(Long id, const std::string& action) const;
+  void CancelDialog();
+
+  // A click in customisation mode selects the control instead of acting.
+  void SelectForCustomizing(controls::Control& control);
+  void Label_Click(controls::Label& label);
+  void CheckBox_Click(controls::CheckBox& box);
+  void List_ColumnClick(controls::ListView& list, const controls::ColumnHeader& column);
+  // Commas and percent signs never enter a name: lists and patterns the
+  // name ends up in would take them apart.
+  static void txtName_KeyPress(Long& KeyAscii);
+
+  // The checks of an OK press and, when they pass, the save; true when the
+  // group was saved. Unloads the dialog once a save has run.
+  bool ValidateAndSave();
+
   Long master_door_group_id_ = 0;
   std::unique_ptr<db::Connection> connection_;
+
+  ui::WindowHandle m_OldOwner = 0;
+  bool m_Customizing = false;
+  controls::Label* m_SelectedLabel = nullptr;
+  Byte m_InitialTab = 0;
+  // The member door groups' IDs, "12,7,30"; built when OK is pressed.
+  std::string m_DoorGroupIDList;
+  // A check box click that only puts back what a customising click toggled.
+  bool restoring_check_box_ = false;
+
+  std::shared_ptr<ILocalizer> Localizer;
+  std::shared_ptr<IStretchHandle> MhStretch1;
+  std::unique_ptr<ControlSet> controls_;
 };
 
 }  // namespace mdg

@@ -7,7 +7,7 @@
 
 namespace mdg {
 
-Forms::Forms(ui::Ui& ui) : ui_(&ui), warning_(ui), progress_(ui), message_box_(ui) {
+Forms::Forms(ui::Ui& ui) : ui_(&ui), main_view_(ui), warning_(ui), progress_(ui), message_box_(ui) {
   State().LockWarning = &warning_;
 }
 

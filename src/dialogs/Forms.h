@@ -7,6 +7,7 @@
 // Used on the user-interface thread only.
 #pragma once
 
+#include "dialogs/FMainView.h"
 #include "dialogs/FMessageBox.h"
 #include "dialogs/FProgress.h"
 #include "dialogs/FWarning.h"
@@ -25,12 +26,14 @@ class Forms {
   Forms& operator=(const Forms&) = delete;
 
   ui::Ui& ui() const { return *ui_; }
+  FMainView& MainView() { return main_view_; }
   FWarning& Warning() { return warning_; }
   FProgress& Progress() { return progress_; }
   FMessageBox& MessageBox() { return message_box_; }
 
  private:
   ui::Ui* ui_;
+  FMainView main_view_;
   FWarning warning_;
   FProgress progress_;
   FMessageBox message_box_;
