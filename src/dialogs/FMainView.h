@@ -176,6 +176,45 @@ class FMainView : public ui::Form, public ICustomizationEvents {
   // group was saved. Unloads the dialog once a save has run.
   bool ValidateAndSave();
 
+  // --- OK: checks and save ---
+  // How far an OK press went.
+  enum class OKOutcome {
+    kStopped,     // a check refused, or the save was called off: the dialog stays open
+    kRowUpdated,  // only the group's row changed; the dialog has unloaded
+    kSaved,       // the save finished
+    kSaveFailed,  // the save failed and kept nothing
+    kBrokenOff,   // an error broke the handler off
+  };
+  OKOutcome CheckAndSave();
+  // The name is neither another group's nor a door group's, and is 1 to 64
+  // characters long; otherwise says why and selects the name for the operator.
+  bool NameIsAcceptable();
+  void RefuseName(const std::string& prompt);
+  // True: go on. Each shows its warning when it finds something.
+  bool CheckSAZSlotAvailability();
+  bool CheckZoneAvailability();
+  bool CheckConflictingDoorGroups();
+  bool CheckFGIndexSlotAvailability();
+  // Runs one warning type for the membership; true when it found nothing.
+  bool WarningFindsNothing(Long warning_type, bool about_this_group);
+  // The membership at OK from lvwContains: the after door group list and
+  // m_DoorGroupIDList.
+  void BuildAfterMDGDoorGroupList();
+  // Whether the change reaches any zone (members, or the flags of a group
+  // with members).
+  bool NeedsZoneUpdate();
+  OKOutcome SaveWithoutZoneWork();
+  OKOutcome AbortSave();
+  // Ends a save that ran: locks released, progress gone, OK enabled again.
+  void EndSave(bool unload);
+  void NotifyParentOfSave(const std::string& action) const;
+  // Each writes its part and reports its own errors; false when it failed.
+  bool SetMasterDoorGroupData();
+  bool CreateMasterDoorGroup();
+  bool UpdateMasterDoorGroup();
+  bool UpdateMDGsToDGs();
+  // --- end of OK: checks and save ---
+
   Long master_door_group_id_ = 0;
   std::unique_ptr<db::Connection> connection_;
 

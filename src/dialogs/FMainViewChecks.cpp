@@ -1,0 +1,194 @@
+// What OK checks before anything is written: the name, and whether the
+// controllers the new membership touches can hold it. Each check lets the
+// save go on or stops it with a message or a warning; the dialog then stays
+// open with the operator's input as it was.
+#include <string>
+#include <vector>
+
+#include "dialogs/FMainView.h"
+#include "dialogs/FWarning.h"
+#include "dialogs/Forms.h"
+#include "services/ComponentState.h"
+#include "services/Context.h"
+#include "services/ErrorReport.h"
+
+namespace mdg {
+
+namespace {
+
+// A controller has this many function group index slots (not 256).
+constexpr Long kFunctionGroupIndexSlots = 255;
+
+// The single value of a Count(*) query, held as the controller holds a
+// count of index slots: one above 255 cannot be held (error 6).
+Byte SlotCount(db::Connection& db, const std::string& sql, const db::Args& args) {
+  db::Recordset rs = db.Query(sql, args);
+  const Byte count = rs.Rows().at(0).at(0).AsByte();
+  rs.Close();
+  return count;
+}
+
+std::string JoinIds(const std::vector<Long>& ids) {
+  std::string text;
+  for (Long id : ids) text += (text.empty() ? "" : ",") + std::to_string(id);
+  return text;
+}
+
+// The last index of a list whose Empty flag is set is -1, so that a loop
+// from 0 does nothing.
+template <class T>
+Long LastIndex(const DynArray<T>& list, bool empty) {
+  return empty ? -1 : list.UBound();
+}
+
+}  // namespace
+
+// --- The name ----------------------------------------------------------------
+
+bool FMainView::NameIsAcceptable() {
+  host::IHostClient& host = Host();
+  const std::string name = MasterDoorGroupName();
+  db::Connection& db = Conn();
+
+  // An existing group keeps its own name: its own row is left out.
+  db::Recordset rs =
+      master_door_group_id_ != 0
+          ? db.Query(
+                "SELECT MasterDoorGroupName FROM MasterDoorGroups WHERE MasterDoorGroupName "
+                "= ? AND MasterDoorGroupID <> ?",
+                {name, master_door_group_id_})
+          : db.Query(
+                "SELECT MasterDoorGroupName FROM MasterDoorGroups WHERE MasterDoorGroupName "
+                "= ?",
+                {name});
+  const bool taken_by_group = !rs.IsEOF();
+  rs.Close();
+  if (taken_by_group) {
+    RefuseName(host.GRS(2665, {name}));
+    return false;
+  }
+
+  // A master door group may not take a door group's name either: both are
+  // offered to the operator side by side when credentials are assigned.
+  rs = db.Query("SELECT DoorGroupName FROM DoorGroups WHERE DoorGroupName = ?", {name});
+  const bool taken_by_door_group = !rs.IsEOF();
+  rs.Close();
+  if (taken_by_door_group) {
+    RefuseName(host.GRS(2745, {name}));
+    return false;
+  }
+
+  if (name.empty() || static_cast<Long>(CharLength(name)) > kNameMaxLength) {
+    RefuseName(host.GRS(2666, {std::to_string(kNameMaxLength)}));
+    return false;
+  }
+  return true;
+}
+
+void FMainView::RefuseName(const std::string& prompt) {
+  ShowInfo(prompt, Host().GRS(2652));
+  controls::TextBox& box = txtName();
+  box.SetSelStart(0);
+  box.SetSelLength(box.Length());
+  box.SetFocus();
+}
+
+// --- Capacity ----------------------------------------------------------------
+
+bool FMainView::WarningFindsNothing(Long warning_type, bool about_this_group) {
+  FWarning& warning = TheForms().Warning();
+  warning.SetDBConnection(connection_.get());
+  warning.SetNTConnection(State().NTConnection.get());
+  warning.Warning_Type = warning_type;
+  if (about_this_group) warning.MasterDoorGroupID = master_door_group_id_;
+  warning.ListOfDoorGroups = m_DoorGroupIDList;
+  warning.SetParent(*this);
+  // Loading runs the checks and, when they find something, shows the
+  // findings and returns once the operator has read them.
+  warning.EnsureLoaded();
+  const bool nothing_found = warning.NoConflict();
+  warning.Unload();
+  return nothing_found;
+}
+
+bool FMainView::CheckSAZSlotAvailability() {
+  return Guard("FMainView:CheckSAZSlotAvailability", master_door_group_id_, false,
+               [&] { return WarningFindsNothing(MAZexceed8SAZLimit, false); });
+}
+
+bool FMainView::CheckZoneAvailability() {
+  return Guard("FMainView:CheckZoneAvailability", master_door_group_id_, false,
+               [&] { return WarningFindsNothing(ControllersRunOutofMAZ, false); });
+}
+
+bool FMainView::CheckConflictingDoorGroups() {
+  return Guard("FMainView:CheckConflictingDoorGroups", master_door_group_id_, false, [&] {
+    // Without members the group gives no function on any door.
+    if (m_DoorGroupIDList.empty()) return true;
+    return WarningFindsNothing(Conflicts, true);
+  });
+}
+
+bool FMainView::CheckFGIndexSlotAvailability() {
+  return Guard("FMainView:CheckFGIndexSlotAvailability", master_door_group_id_, false, [&] {
+    db::Connection& db = Conn();
+    const ComponentState& s = State();
+
+    std::vector<Long> function_groups;
+    db::Recordset rs =
+        db.Call("SL_MDG_FetchMasterDoorGroupFunctionGroups", {master_door_group_id_});
+    for (; !rs.IsEOF(); rs.MoveNext()) function_groups.push_back(rs["FunctiongroupID"].AsLong());
+    rs.Close();
+
+    // Only a controller that joins the group needs index slots: on the
+    // others the group's function groups hold theirs already.
+    const Long before_last = LastIndex(s.BeforeMasterAccessZone, s.BeforeMAZEmpty);
+    const Long after_last = LastIndex(s.AfterMasterAccessZone, s.AfterMAZEmpty);
+    std::vector<Long> joining;
+    for (Long i = 0; i <= after_last; ++i) {
+      const Long controller = s.AfterMasterAccessZone[i].ControllerID;
+      bool held_before = false;
+      for (Long j = 0; j <= before_last && !held_before; ++j) {
+        held_before = s.BeforeMasterAccessZone[j].ControllerID == controller;
+      }
+      if (!held_before) joining.push_back(controller);
+    }
+    if (joining.empty() || function_groups.empty()) return true;
+
+    const std::string listed = JoinIds(function_groups);
+    db::Args present_args{db::Value()};
+    std::string placeholders;
+    for (Long f : function_groups) {
+      placeholders += placeholders.empty() ? "?" : ",?";
+      present_args.emplace_back(f);
+    }
+    const std::string present_sql =
+        "SELECT Count(*) FROM FunctionGroupIDtoFGIndex WHERE ControllerID = ? AND FunctionGroupId "
+        "in (" +
+        placeholders + ")";
+
+    for (Long controller : joining) {
+      const Byte used = SlotCount(
+          db, "SELECT Count(*) FROM FunctionGroupIDtoFGIndex WHERE ControllerID = ?", {controller});
+      present_args[0] = controller;
+      const Byte present = SlotCount(db, present_sql, present_args);
+      const Long needed = static_cast<Long>(function_groups.size()) - present;
+      const Long free_slots = kFunctionGroupIndexSlots - used;
+      if (free_slots < needed) {
+        rs = db.Query("SELECT Controller_Name FROM Controllers WHERE Controller_ID = ?",
+                      {controller});
+        const std::string controller_name = rs["Controller_Name"].AsString();
+        rs.Close();
+        ShowInfo("Controller: " + controller_name +
+                     " does not have enough Function Group Index slots available for all the "
+                     "Function Groups (id:" +
+                     listed + ") that this master door group references.",
+                 Host().GRS(2652));
+        return false;
+      }
+    }
+    return true;
+  });
+}
+
+}  // namespace mdg
