@@ -37,11 +37,15 @@ void DesignList(controls::ListView& list, Long left) {
   list.SetMultiSelect(true);
 }
 
-void DesignButton(controls::Button& button, const char* caption, Long left, Long top, Long width,
-                  const char* tool_tip = "") {
+void DesignArrow(controls::Button& button, const char* caption, Long top, const char* tool_tip) {
   button.SetCaption(caption);
   button.SetToolTipText(tool_tip);
-  button.Move(left, top, width, width == kArrowWidth ? kArrowHeight : kButtonHeight);
+  button.Move(kArrowLeft, top, kArrowWidth, kArrowHeight);
+}
+
+void DesignButton(controls::Button& button, const char* caption, Long left) {
+  button.SetCaption(caption);
+  button.Move(left, kButtonTop, kButtonWidth, kButtonHeight);
 }
 
 // The parent object of the request; error 91 when the host gave none.
@@ -156,18 +160,14 @@ void FMainView::CreateControls() {
   c.Label1.Move(kNotContainsLeft, 1500, 2175, 255);
   DesignList(c.lvwContains, kContainsLeft);
   DesignList(c.lvwNotContains, kNotContainsLeft);
-  DesignButton(c.cmdAdd, "<", kArrowLeft, 2280, kArrowWidth,
-               "Add a door group to this  master door group");
-  DesignButton(c.cmdAddAll, "<<", kArrowLeft, 2760, kArrowWidth,
-               "Add all door groups to this  master door group");
-  DesignButton(c.cmdRemove, ">", kArrowLeft, 3480, kArrowWidth,
-               "Remove a door group from this  master door group");
-  DesignButton(c.cmdRemoveAll, ">>", kArrowLeft, 3960, kArrowWidth,
-               "Remove all door groups from this  master door group");
-  DesignButton(c.cmdOK, "OK", 3600, kButtonTop, kButtonWidth);
+  DesignArrow(c.cmdAdd, "<", 2280, "Add a door group to this  master door group");
+  DesignArrow(c.cmdAddAll, "<<", 2760, "Add all door groups to this  master door group");
+  DesignArrow(c.cmdRemove, ">", 3480, "Remove a door group from this  master door group");
+  DesignArrow(c.cmdRemoveAll, ">>", 3960, "Remove all door groups from this  master door group");
+  DesignButton(c.cmdOK, "OK", 3600);
   c.cmdOK.SetDefault(true);
-  DesignButton(c.cmdCancel, "Cancel", 4935, kButtonTop, kButtonWidth);
-  DesignButton(c.cmdHelp, "&Help", 6270, kButtonTop, kButtonWidth);
+  DesignButton(c.cmdCancel, "Cancel", 4935);
+  DesignButton(c.cmdHelp, "&Help", 6270);
 
   for (controls::Control* control : std::initializer_list<controls::Control*>{
            &c.Tabs, &c.Label0, &c.txtName, &c.chkTag, &c.chkAlert, &c.Label2, &c.lvwContains,

@@ -70,6 +70,44 @@ TEST_F(FMainViewLoadTest, NewGroupOffersEveryDoorGroupButV8OnlyInNameOrder) {
   EXPECT_EQ(host().ErrorLocations(), std::vector<std::string>{});
 }
 
+// Operators and their documentation know these texts word for word,
+// including the two blanks before "master" in the tool tips.
+TEST_F(FMainViewLoadTest, ControlsCarryTheirOperatorTexts) {
+  Open(0);
+  struct Case {
+    controls::Button& button;
+    const char* caption;
+    const char* tool_tip;
+  } cases[] = {
+      {dialog.cmdAdd(), "<", "Add a door group to this  master door group"},
+      {dialog.cmdAddAll(), "<<", "Add all door groups to this  master door group"},
+      {dialog.cmdRemove(), ">", "Remove a door group from this  master door group"},
+      {dialog.cmdRemoveAll(), ">>", "Remove all door groups from this  master door group"},
+      {dialog.cmdOK(), "OK", ""},
+      {dialog.cmdCancel(), "Cancel", ""},
+      {dialog.cmdHelp(), "&Help", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button.Name());
+    EXPECT_EQ(c.button.Caption(), c.caption);
+    EXPECT_EQ(c.button.ToolTipText(), c.tool_tip);
+  }
+  EXPECT_TRUE(dialog.cmdOK().Default());
+  EXPECT_EQ((std::vector<std::string>{dialog.Label(0).Caption(), dialog.Label(1).Caption(),
+                                      dialog.Label(2).Caption(), dialog.chkTag().Caption(),
+                                      dialog.chkAlert().Caption(), dialog.Tabs().TabCaption(0)}),
+            (std::vector<std::string>{"Master Door Group Name:", "Does not contain:", "Contains:",
+                                      "Tag", "Alert", "General"}));
+  for (controls::ListView* list : {&dialog.lvwContains(), &dialog.lvwNotContains()}) {
+    ASSERT_EQ(list->ColumnCount(), 1);
+    EXPECT_EQ(list->Column(1).Text(), "Name");
+    EXPECT_TRUE(list->MultiSelect());
+  }
+  // "Contains:" stands left of "Does not contain:", the arrows between them.
+  EXPECT_LT(dialog.lvwContains().Left(), dialog.cmdAdd().Left());
+  EXPECT_LT(dialog.cmdAdd().Left(), dialog.lvwNotContains().Left());
+}
+
 TEST_F(FMainViewLoadTest, ExistingGroupShowsItsMembersAsStoredAndTheOthersByName) {
   BuildDoorGroups();
   struct Case {
