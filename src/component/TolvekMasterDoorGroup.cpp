@@ -1,0 +1,139 @@
+// The component object: its properties and opening and closing the
+// properties dialog.
+#include "component/TolvekMasterDoorGroup.h"
+
+#include "component/HostReports.h"
+#include "component/SaveAsDialog.h"
+#include "dialogs/FMainView.h"
+#include "dialogs/Forms.h"
+#include "platform/errors/Error.h"
+#include "services/ComponentLock.h"
+#include "services/Context.h"
+#include "services/DatabaseConnection.h"
+#include "services/ErrorReport.h"
+
+namespace mdg {
+
+namespace {
+
+FMainView& MainView() {
+  return TheForms().MainView();
+}
+
+}  // namespace
+
+TolvekMasterDoorGroup::TolvekMasterDoorGroup() {
+  State().Component = this;
+}
+
+TolvekMasterDoorGroup::~TolvekMasterDoorGroup() {
+  // Module procedures reach the component through the state: it must not
+  // point at an object that is gone.
+  if (State().Component == this) State().Component = nullptr;
+}
+
+// --- Properties --------------------------------------------------------------
+
+void TolvekMasterDoorGroup::SetMasterDoorGroupID(Long id) {
+  MainView().SetMasterDoorGroupID(id);
+}
+
+Long TolvekMasterDoorGroup::GetMasterDoorGroupID() {
+  return MainView().MasterDoorGroupID();
+}
+
+std::string TolvekMasterDoorGroup::MasterDoorGroupName() {
+  return MainView().MasterDoorGroupName();
+}
+
+void TolvekMasterDoorGroup::SetParent(std::shared_ptr<host::IParent> parent) {
+  State().Parent = parent;
+  State().SaveAsParent = std::move(parent);
+}
+
+void TolvekMasterDoorGroup::SetDBConnectionString(const std::string& connection_string) {
+  FMainView& main = MainView();
+  if (State().FormLoaded) {
+    // The open dialog keeps its connection: a new string cannot be set on an
+    // open connection, and the operator is told so as for any other failure.
+    try {
+      Raise(3705, "Operation is not allowed when the object is open.");
+    } catch (...) {
+      TheUi().MsgBox(ConnectionFailureMessage(CurrentErrorInfo(std::current_exception())),
+                     ui::Buttons::kOKOnly, ui::Icon::kNone, "MasterDoorGroups");
+    }
+    return;
+  }
+  // A failure leaves the component without a connection: later database
+  // work fails and is logged where it runs.
+  main.SetDBConnection(ConnectOrReport(connection_string));
+}
+
+db::Connection* TolvekMasterDoorGroup::GetDBConnection() {
+  return MainView().DBConnection();
+}
+
+void TolvekMasterDoorGroup::SetNTConnection(std::shared_ptr<host::IHostClient> client) {
+  State().NTConnection = client;
+  if (!client) Raise(91, "Object variable or With block variable not set");
+  client->Security().SetComponentType(static_cast<Integer>(kMasterDoorGroupComponentType));
+}
+
+std::shared_ptr<host::IHostClient> TolvekMasterDoorGroup::GetNTConnection() {
+  return State().NTConnection;
+}
+
+// --- The properties dialog -------------------------------------------------
+
+void TolvekMasterDoorGroup::RaiseForm() {
+  const Long id = GetMasterDoorGroupID();
+  // True when the dialog now runs the request; false when the request ends
+  // here with "SHUTDOWN".
+  const bool running = Guard(ComponentLocation("RaiseForm"), id, false, [&] {
+    ui::Ui& ui = TheUi();
+    // One properties dialog per process, and one copy of the program on
+    // the machine.
+    if (State().FormLoaded || ui.AnotherInstanceRunning()) {
+      ui.Beep();
+      return false;
+    }
+    host::IHostClient& host = Host();
+    host::ISecurity& security = host.Security();
+    if (!security.CanView()) {
+      ShowInfo(host.GRS(2653), host.GRS(2652));
+      NotifyParent(id, "CANCEL");
+      return false;
+    }
+    if (id == 0 && !security.CanAddNew()) {
+      ShowInfo(host.GRS(2654), host.GRS(2652));
+      NotifyParent(id, "CANCEL");
+      return false;
+    }
+    // The load checks the tab rights, locks an existing group, fills the
+    // dialog and shows it; a load that did not show it is undone by its
+    // unload, which ends the request.
+    FMainView& main = MainView();
+    main.EnsureLoaded();
+    if (!State().FormShown) main.Unload();
+    return true;
+  });
+  if (running) return;
+  GuardVoid(ComponentLocation("RaiseForm"), id,
+            [&] { NotifyParent(GetMasterDoorGroupID(), "SHUTDOWN"); });
+  ResetComponentState();
+}
+
+bool TolvekMasterDoorGroup::ShutDown() {
+  if (State().Saving) return false;
+  MainView().Unload();
+  TheSaveAsDialog().Unload();
+  TheForms().Warning().Unload();
+  return true;
+}
+
+bool TolvekMasterDoorGroup::ShutDownSaveAs() {
+  TheSaveAsDialog().Unload();
+  return true;
+}
+
+}  // namespace mdg

@@ -1,0 +1,215 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "component/ComponentFixture.h"
+#include "dialogs/FWarning.h"
+#include "testsupport/SiteBuilder.h"
+
+namespace mdg {
+namespace {
+
+using testing::ComponentFixture;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::StartsWith;
+
+using Strings = std::vector<std::string>;
+
+constexpr Long kGroup = 5;
+
+// Master door group 5 "Main" with door group 10 on controller 7.
+class ComponentObjectTest : public ::testing::Test {
+ protected:
+  ComponentObjectTest() {
+    testing::SiteBuilder(f.env.owner())
+        .Controller(7, {.zones = {1}})
+        .DoorGroup(10, "Lobby", {{7, 1}})
+        .MasterDoorGroup(kGroup, "Main", {10});
+  }
+
+  ComponentFixture f;
+  testing::RecordingHost& host() { return *f.env.host; }
+  testing::ScriptedUi& ui() { return f.env.ui; }
+  Strings MessageTexts() const {
+    Strings texts;
+    for (const auto& m : f.env.ui.message_boxes) texts.push_back(m.text + " / " + m.title);
+    return texts;
+  }
+};
+
+TEST_F(ComponentObjectTest, RaiseFormRefusesWithoutThePermissionItNeeds) {
+  struct Case {
+    const char* name;
+    Long id;
+    bool can_view, can_add_new;
+    Strings messages;   // text / title
+    Strings callbacks;  // action:id:text
+  } cases[] = {
+      {"new group, no view",
+       0,
+       false,
+       true,
+       {"GRS(2653) / GRS(2652)"},
+       {"CANCEL:0:", "SHUTDOWN:0:"}},
+      {"existing group, no view",
+       kGroup,
+       false,
+       true,
+       {"GRS(2653) / GRS(2652)"},
+       {"CANCEL:5:", "SHUTDOWN:5:"}},
+      {"new group, no add",
+       0,
+       true,
+       false,
+       {"GRS(2654) / GRS(2652)"},
+       {"CANCEL:0:", "SHUTDOWN:0:"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host().Clear();
+    ui().ClearCalls();
+    host().can_view = c.can_view;
+    host().can_add_new = c.can_add_new;
+    f.component->SetParent(f.env.host);  // the previous case's reset dropped it
+    f.component->SetMasterDoorGroupID(c.id);
+
+    f.component->RaiseForm();
+
+    EXPECT_EQ(MessageTexts(), c.messages);
+    for (const auto& m : ui().message_boxes) EXPECT_EQ(m.icon, ui::Icon::kInformation);
+    EXPECT_EQ(host().CallBacks(), c.callbacks);
+    EXPECT_FALSE(TheForms().MainView().IsLoaded());
+    EXPECT_TRUE(host().CallsTo("LockComponent").empty());
+    EXPECT_EQ(State().Parent, nullptr) << "the request's state is reset";
+  }
+}
+
+TEST_F(ComponentObjectTest, AnExistingGroupNeedsOnlyTheRightToView) {
+  host().can_add_new = false;
+  f.component->SetMasterDoorGroupID(kGroup);
+
+  f.component->RaiseForm();
+
+  EXPECT_TRUE(State().FormShown);
+  EXPECT_TRUE(TheForms().MainView().IsLoaded());
+  EXPECT_THAT(ui().CallsStartingWith("SetOwner:FMainView"), ElementsAre("SetOwner:FMainView:4242"));
+  EXPECT_THAT(ui().CallsStartingWith("ShowForm:FMainView"),
+              ElementsAre(StartsWith("ShowForm:FMainView:modeless")));
+  EXPECT_THAT(host().CallBacks(), IsEmpty());
+  EXPECT_EQ(f.component->MasterDoorGroupName(), "Main");
+}
+
+TEST_F(ComponentObjectTest, RaiseFormBeepsAndEndsTheRequestWhenAnotherCopyRuns) {
+  ui().another_instance_running = true;
+  f.component->SetMasterDoorGroupID(kGroup);
+
+  f.component->RaiseForm();
+
+  EXPECT_THAT(ui().CallsStartingWith("Beep"), ElementsAre("Beep"));
+  EXPECT_THAT(host().CallBacks(), ElementsAre("SHUTDOWN:5:"));
+  EXPECT_THAT(ui().message_boxes, IsEmpty());
+  EXPECT_FALSE(TheForms().MainView().IsLoaded());
+}
+
+TEST_F(ComponentObjectTest, ADialogThatDidNotShowIsUnloadedAndEndsTheRequest) {
+  host().locked_ids = {kGroup};  // another operator holds the group
+  f.component->SetMasterDoorGroupID(kGroup);
+
+  f.component->RaiseForm();
+
+  EXPECT_THAT(MessageTexts(),
+              ElementsAre("GRS(2681,Locked by Operator2,on workstation WS2) / GRS(2652)"));
+  EXPECT_FALSE(TheForms().MainView().IsLoaded());
+  EXPECT_THAT(host().CallBacks(), ElementsAre("SHUTDOWN:0:"));
+  EXPECT_FALSE(State().FormLoaded);
+}
+
+TEST_F(ComponentObjectTest, ASecondObjectSharesTheOpenDialogAndCannotRaiseAnother) {
+  f.component->SetMasterDoorGroupID(kGroup);
+  f.component->RaiseForm();
+  ASSERT_TRUE(State().FormLoaded);
+  host().Clear();
+
+  TolvekMasterDoorGroup second;
+  second.SetParent(f.env.host);
+  second.SetMasterDoorGroupID(9);
+  f.component->SetMasterDoorGroupID(9);
+  EXPECT_EQ(second.GetMasterDoorGroupID(), kGroup);
+  EXPECT_EQ(f.component->GetMasterDoorGroupID(), kGroup);
+
+  second.RaiseForm();
+
+  EXPECT_THAT(ui().CallsStartingWith("Beep"), ElementsAre("Beep"));
+  EXPECT_THAT(host().CallBacks(), ElementsAre("SHUTDOWN:5:"));
+  EXPECT_FALSE(State().FormLoaded) << "the shared state is reset";
+}
+
+TEST_F(ComponentObjectTest, ShutDownRefusesWhileASaveRuns) {
+  f.component->SetMasterDoorGroupID(kGroup);
+  f.component->RaiseForm();
+  FWarning& warning = TheForms().Warning();
+  warning.SetDBConnection(f.component->GetDBConnection());
+  warning.Warning_Type = DeleteMDG;
+  warning.MasterDoorGroupID = kGroup;
+  warning.EnsureLoaded();  // nothing found, nothing shown: it stays loaded
+  host().Clear();
+
+  State().Saving = true;
+  EXPECT_FALSE(f.component->ShutDown());
+  EXPECT_TRUE(TheForms().MainView().IsLoaded());
+  EXPECT_TRUE(TheForms().Warning().IsLoaded());
+  EXPECT_THAT(host().CallBacks(), IsEmpty());
+
+  State().Saving = false;
+  EXPECT_TRUE(f.component->ShutDown());
+  EXPECT_FALSE(TheForms().MainView().IsLoaded());
+  EXPECT_FALSE(TheForms().Warning().IsLoaded());
+  EXPECT_THAT(host().CallBacks(), ElementsAre("SHUTDOWN:0:"));
+}
+
+TEST_F(ComponentObjectTest, AConnectionThatCannotBeOpenedIsReportedOnceAndLeavesNone) {
+  ui().ClearCalls();
+  f.component->SetDBConnectionString("sqlite:" + (f.env.site.dir() / "none" / "x.db").string());
+
+  ASSERT_EQ(ui().message_boxes.size(), 1u);
+  EXPECT_THAT(ui().message_boxes[0].text, StartsWith("An error occurred.\r"));
+  EXPECT_EQ(ui().message_boxes[0].buttons, ui::Buttons::kOKOnly);
+  EXPECT_EQ(f.component->GetDBConnection(), nullptr);
+
+  // Later database work fails where it runs, and is logged there.
+  EXPECT_FALSE(f.component->CanUpdateMDGWhenDoorGroupChanged(10, "7"));
+  EXPECT_THAT(
+      host().ErrorLocations(),
+      ElementsAre("MasterDoorGroups.TolvekMasterDoorGroup:CanUpdateMDGWhenDoorGroupChanged"));
+  EXPECT_EQ(ui().message_boxes.size(), 1u);
+}
+
+TEST_F(ComponentObjectTest, AConnectionStringForAnOpenDialogKeepsItsConnection) {
+  f.component->SetMasterDoorGroupID(kGroup);
+  f.component->RaiseForm();
+  db::Connection* open = f.component->GetDBConnection();
+  ASSERT_NE(open, nullptr);
+  ui().ClearCalls();
+
+  f.component->SetDBConnectionString(f.env.site.connection_string());
+
+  ASSERT_EQ(ui().message_boxes.size(), 1u);
+  EXPECT_THAT(ui().message_boxes[0].text, StartsWith("An error occurred.\r3705 - "));
+  EXPECT_EQ(f.component->GetDBConnection(), open);
+}
+
+TEST_F(ComponentObjectTest, TheClientObjectIsSharedAndMarkedAsAMasterDoorGroupsClient) {
+  EXPECT_EQ(host().component_type, 44);
+  EXPECT_EQ(f.component->GetNTConnection(), f.env.host);
+  EXPECT_EQ(State().NTConnection, f.env.host);
+
+  host().has_security = false;
+  EXPECT_THROW(f.component->SetNTConnection(f.env.host), VbError)
+      << "a property's error reaches the host";
+}
+
+}  // namespace
+}  // namespace mdg

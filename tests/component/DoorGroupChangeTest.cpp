@@ -1,0 +1,148 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "component/ComponentFixture.h"
+#include "dialogs/FWarning.h"
+#include "testsupport/SiteBuilder.h"
+
+namespace mdg {
+namespace {
+
+using testing::ComponentFixture;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using testing::Rows;
+
+constexpr Long kLobby = 10;  // in master door groups 5, 6 and 7
+constexpr Long kLoose = 13;  // in no master door group
+constexpr Long kFull = 9;    // a controller without a free master access zone
+
+// Controller 7 has standard zones 2, 4, 6 and four master access zones.
+// Door group 10 "Lobby" (7:2) is in "Alpha" (5: Lobby), "Beta" (6: Lobby,
+// Annex 7:4) and "Gamma" (7: Lobby, Court 7:6), each with its own zone.
+// Controller 9 has one master access zone, in use.
+class DoorGroupChangeTest : public ::testing::Test {
+ protected:
+  DoorGroupChangeTest() {
+    testing::SiteBuilder(f.env.owner())
+        .Controller(7, {.zones = {2, 4, 6}, .mazPool = 4})
+        .Controller(kFull, {.zones = {1}, .mazPool = 1})
+        .DoorGroup(kLobby, "Lobby", {{7, 2}})
+        .DoorGroup(11, "Annex", {{7, 4}})
+        .DoorGroup(12, "Court", {{7, 6}})
+        .DoorGroup(kLoose, "Shed", {{7, 6}})
+        .DoorGroup(14, "Gate", {{kFull, 1}})
+        // Created out of ID order: the update goes by ID all the same.
+        .MasterDoorGroup(7, "Gamma", {kLobby, 12})
+        .MasterDoorGroup(5, "Alpha", {kLobby})
+        .MasterDoorGroup(6, "Beta", {kLobby, 11})
+        .MasterDoorGroup(20, "Gated", {14})
+        .MasterAccessZone(7, 1, {2}, {5})
+        .MasterAccessZone(7, 2, {2, 4}, {6})
+        .MasterAccessZone(7, 3, {2, 6}, {7})
+        .MasterAccessZone(kFull, 1, {1}, {20});
+    f.env.ui.SetModalScript("FWarning", [this](ui::Form& form) {
+      auto& warning = static_cast<FWarning&>(form);
+      shown_types.push_back(warning.Warning_Type);
+      warning.cmdOK().Click();
+    });
+  }
+
+  ComponentFixture f;
+  std::vector<Long> shown_types;
+};
+
+TEST_F(DoorGroupChangeTest, ADoorGroupInNoMasterDoorGroupNeedsNoCheckAndNoUpdate) {
+  EXPECT_TRUE(f.component->CanUpdateMDGWhenDoorGroupChanged(kLoose, "7", "7"));
+  EXPECT_TRUE(f.component->UpdateMDGWhenDoorGroupChanged(kLoose, "Shed", true));
+
+  EXPECT_EQ(f.Unloads("FWarning"), 0) << "the warning dialog was never loaded";
+  EXPECT_THAT(f.Calls("BeginTran"), IsEmpty());
+  EXPECT_THAT(f.env.RowsOf("SELECT TranID FROM TransactionSets"), IsEmpty());
+  EXPECT_THAT(f.Calls("DetailLogEvent"), IsEmpty());
+  EXPECT_THAT(f.env.host->ErrorLocations(), IsEmpty());
+}
+
+TEST_F(DoorGroupChangeTest, AnEmptyControllerListSkipsOnlyTheCheckThatReadsIt) {
+  struct Case {
+    const char* contain;
+    const char* add;
+    int checks_loaded;  // zone and slot checks always load
+  } cases[] = {
+      {"", "", 2},
+      {"7", "", 3},
+      {"", "7", 3},
+      {"7", "7", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("contain='") + c.contain + "' add='" + c.add + "'");
+    f.env.ui.ClearCalls();
+    EXPECT_TRUE(f.component->CanUpdateMDGWhenDoorGroupChanged(kLobby, c.contain, c.add));
+    EXPECT_EQ(f.Unloads("FWarning"), c.checks_loaded);
+    EXPECT_THAT(shown_types, IsEmpty());
+  }
+}
+
+TEST_F(DoorGroupChangeTest, EveryCheckRunsEvenAfterOneFoundAnObstacle) {
+  EXPECT_FALSE(f.component->CanUpdateMDGWhenDoorGroupChanged(kLobby, "9", "9"));
+
+  EXPECT_EQ(f.Unloads("FWarning"), 4);
+  // The zone check found controller 9 full, and the dialog showed unowned.
+  ASSERT_FALSE(shown_types.empty());
+  EXPECT_EQ(shown_types[0], ControllersRunOutofMAZDueToDGChange);
+  EXPECT_THAT(f.env.ui.CallsStartingWith("ShowForm:FWarning"),
+              ::testing::Each("ShowForm:FWarning:modal:owner=0"));
+}
+
+TEST_F(DoorGroupChangeTest, ADeletedDoorGroupLeavesEachGroupAfterTheTransactionsAreClosed) {
+  // The host has removed the door group's doors before it asks for the update.
+  f.env.owner().Execute("DELETE FROM DoorGroupsToAccessZones WHERE DoorGroupID = 10");
+
+  EXPECT_TRUE(f.component->UpdateMDGWhenDoorGroupChanged(kLobby, "Lobby", true));
+
+  EXPECT_THAT(
+      f.Calls("DetailLogEvent"),
+      ElementsAre("Lobby was deleted from Alpha|Master Door Group|5|Alpha|Lobby was deleted",
+                  "Lobby was deleted from Beta|Master Door Group|6|Beta|Lobby was deleted",
+                  "Lobby was deleted from Gamma|Master Door Group|7|Gamma|Lobby was deleted"));
+  // Every transaction is closed, each logged, before the first audit entry.
+  const std::vector<Long> closed = f.env.host->ClosedTransactions();
+  ASSERT_FALSE(closed.empty());
+  EXPECT_THAT(f.env.host->OpenTransactions(), IsEmpty());
+  bool audit_seen = false;
+  for (const testing::HostCall& c : f.env.host->calls) {
+    if (c.method == "DetailLogEvent") audit_seen = true;
+    if (c.method == "EndTranEx") {
+      EXPECT_FALSE(audit_seen) << "EndTranEx(" << c.args[0] << ")";
+    }
+  }
+  std::vector<std::string> expected_log;
+  for (Long id : closed) {
+    expected_log.push_back("calling EndTranEx(" + std::to_string(id) +
+                           ") in UpdateMDGWhenDoorGroupChanged");
+  }
+  expected_log.push_back("Finished calling EndTranEx in UpdateMDGWhenDoorGroupChanged");
+  std::vector<std::string> log;
+  for (const std::string& line : f.env.LogLines()) {
+    if (line.find("EndTranEx") != std::string::npos) log.push_back(line);
+  }
+  EXPECT_EQ(log, expected_log);
+
+  EXPECT_THAT(f.env.RowsOf("SELECT MasterDoorGroupID FROM MasterDoorGroupsToDoorGroups WHERE "
+                           "DoorGroupID = 10"),
+              IsEmpty());
+  // Alpha kept nothing; Beta and Gamma now need only their other door group.
+  EXPECT_THAT(f.env.RowsOf("SELECT l.MasterDoorGroupID || ':' || z.SAZ1 || ',' || z.SAZ2 FROM "
+                           "MasterDoorGroupsToMAZs l JOIN ControllerMasterAccessZones z ON "
+                           "z.ControllerMasterAccessZoneID = l.ControllerMasterAccessZoneID "
+                           "WHERE z.ControllerID = 7 ORDER BY 1"),
+              ElementsAre("6:4,0", "7:6,0"));
+  EXPECT_THAT(f.env.RowsOf("SELECT COUNT(*) FROM CredentialLocks"), ElementsAre("0"));
+  EXPECT_THAT(f.env.host->ErrorLocations(), IsEmpty());
+}
+
+}  // namespace
+}  // namespace mdg
