@@ -362,6 +362,7 @@ void FMainView::cmdOK_Click() {
     SelectForCustomizing(C().cmdOK);
     return;
   }
+  ValidateAndSave();
 }
 
 void FMainView::cmdCancel_Click() {

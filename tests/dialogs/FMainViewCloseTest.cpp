@@ -110,6 +110,17 @@ TEST_F(FMainViewCloseTest, EveryWayOutReleasesTheGroupAndEndsTheRequest) {
   }
 }
 
+TEST_F(FMainViewCloseTest, OKChecksTheInputBeforeAnythingElse) {
+  Open(5);
+  dialog.txtName().SetText("   ");
+  dialog.cmdOK().Click();
+
+  ASSERT_EQ(env.ui.message_boxes.size(), 1u);
+  EXPECT_EQ(env.ui.message_boxes[0].text, "GRS(2666,64)");
+  EXPECT_TRUE(dialog.IsLoaded());
+  EXPECT_EQ(host().CallBacks(), std::vector<std::string>{});
+}
+
 TEST_F(FMainViewCloseTest, HelpComesFromF1AndTheHelpButton) {
   Open(5);
   dialog.txtName().SetFocus();
