@@ -9,10 +9,14 @@
 #include "component/FSaveAs.h"
 #include "component/SaveAsFixture.h"
 #include "dialogs/Customization.h"
+#include "testsupport/RecordingCustomization.h"
 
 namespace mdg {
 namespace {
 
+using testing::CustomizationLog;
+using testing::RecordingLocalizer;
+using testing::RecordingStretch;
 using testing::SaveAsFixture;
 
 constexpr Integer kEscape = 27;
@@ -262,56 +266,6 @@ TEST_F(SaveAsDialogTest, AFailedCheckIsReportedAndTheDialogStays) {
 
 // --- Customisation mode ----------------------------------------------------
 
-struct CustomizationLog {
-  std::vector<std::string> calls;
-};
-
-class RecordingStretch : public IStretchHandle {
- public:
-  explicit RecordingStretch(CustomizationLog& log) : log_(log) {}
-  void SetContainer(controls::ControlContainer* c) override {
-    log_.calls.push_back(std::string("Stretch.Container:") + (c ? "set" : "none"));
-  }
-  void SetVisible(bool v) override { log_.calls.push_back("Stretch.Visible:" + std::to_string(v)); }
-  void SetLeft(Long left) override { log_.calls.push_back("Stretch.Left:" + std::to_string(left)); }
-  void SetDispatchMember5(Integer v) override {
-    log_.calls.push_back("Stretch.Member5:" + std::to_string(v));
-  }
-
- private:
-  CustomizationLog& log_;
-};
-
-class RecordingLocalizer : public ILocalizer {
- public:
-  explicit RecordingLocalizer(CustomizationLog& log) : log_(log) {}
-  void SetConnection(db::Connection* c) override {
-    log_.calls.push_back(std::string("Connection:") + (c ? "set" : "none"));
-  }
-  void SetFormNumber(Long n) override { log_.calls.push_back("FormNumber:" + std::to_string(n)); }
-  void SetAppVersion(const std::string& v) override { log_.calls.push_back("AppVersion:" + v); }
-  void ApplyCustomization() override { log_.calls.push_back("ApplyCustomization"); }
-  void SetAllowCustomize(bool a) override {
-    log_.calls.push_back("AllowCustomize:" + std::to_string(a));
-  }
-  void SelectControl(controls::Control& c, IStretchHandle&) override {
-    log_.calls.push_back("SelectControl:" + c.Name());
-  }
-  void SelectLabel(controls::Label& l, IStretchHandle&) override {
-    log_.calls.push_back("SelectLabel:" + l.Name());
-  }
-  void HandleMoved(controls::Label*& l, IStretchHandle&) override {
-    log_.calls.push_back("HandleMoved:" + (l ? l->Name() : std::string("none")));
-  }
-  void EndCustomization() override { log_.calls.push_back("EndCustomization"); }
-  void ReleaseForm(ui::WindowHandle hwnd) override {
-    log_.calls.push_back(std::string("ReleaseForm:") + (hwnd != 0 ? "window" : "none"));
-  }
-
- private:
-  CustomizationLog& log_;
-};
-
 TEST_F(SaveAsDialogTest, InCustomisationModeClicksSelectControlsInsteadOfActing) {
   CustomizationLog log;
   dialog.SetCustomizationControls(std::make_shared<RecordingLocalizer>(log),
@@ -339,14 +293,15 @@ TEST_F(SaveAsDialogTest, InCustomisationModeClicksSelectControlsInsteadOfActing)
   EXPECT_FALSE(acted_while_customising);
   EXPECT_FALSE(dialog.Customizing());
   EXPECT_EQ(dialog.NewMDGName(), "");
-  EXPECT_EQ(log.calls, (std::vector<std::string>{
-                           "Connection:set", "FormNumber:323", "AppVersion:" + ComponentVersion(),
-                           "ApplyCustomization", "AllowCustomize:1", "Stretch.Container:set",
-                           "SelectControl:cmdOK", "Stretch.Container:set",
-                           "SelectControl:cmdCancel", "Stretch.Container:set",
-                           "SelectControl:txtNewName", "Stretch.Member5:0", "Stretch.Container:set",
-                           "SelectLabel:Label1", "HandleMoved:Label1", "Stretch.Visible:0",
-                           "Stretch.Left:-700000", "EndCustomization", "ReleaseForm:window"}));
+  EXPECT_EQ(log.calls,
+            (std::vector<std::string>{
+                "Connection:set", "FormNumber:323", "AppVersion:" + ComponentVersion(),
+                "ApplyCustomization", "AllowCustomize:1", "Stretch.Container:set",
+                "SelectControl:cmdOK", "Stretch.Container:set", "SelectControl:cmdCancel",
+                "Stretch.Container:set", "SelectControl:txtNewName", "Stretch.Member5:0",
+                "Stretch.Container:set", "SelectLabel:Save this Master Door Group under Name:",
+                "HandleMoved:Save this Master Door Group under Name:", "Stretch.Visible:0",
+                "Stretch.Left:-700000", "EndCustomization", "ReleaseForm"}));
   EXPECT_EQ(env.ui.CallsStartingWith("Refresh"),
             (std::vector<std::string>{"Refresh:FSaveAs", "Refresh:FSaveAs"}));
   EXPECT_EQ(env.host->CallBacks(), (std::vector<std::string>{"SHUTDOWN2:0:"}));
@@ -358,7 +313,7 @@ TEST_F(SaveAsDialogTest, WithoutCustomisationTheLocalizerIsOnlyReleased) {
                                   std::make_shared<RecordingStretch>(log));
   Show(5);
   dialog.Unload();
-  EXPECT_EQ(log.calls, (std::vector<std::string>{"ReleaseForm:window"}));
+  EXPECT_EQ(log.calls, (std::vector<std::string>{"ReleaseForm"}));
   EXPECT_TRUE(env.ui.CallsStartingWith("Refresh").empty());
 }
 
