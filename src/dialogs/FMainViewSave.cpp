@@ -66,7 +66,7 @@ void CloseHostTransactions() {
 // --- The OK handler ------------------------------------------------------------
 
 bool FMainView::ValidateAndSave() {
-  // An error anywhere breaks the save off as a finished one ends: the locks
+  // An error anywhere ends the request as a finished save does: the locks
   // are released and the dialog closes.
   const OKOutcome outcome = Guard(kOKLocation, master_door_group_id_, OKOutcome::kBrokenOff,
                                   [&] { return CheckAndSave(); });
@@ -132,9 +132,9 @@ FMainView::OKOutcome FMainView::CheckAndSave() {
 }
 
 // A rename, or new flags for a group without members, changes nothing on
-// any controller: only the group's row is written.
-// A row that could not be written is not reported as changed; the dialog
-// stays open with the operator's input.
+// any controller: only the group's row is written. A row that could not be
+// written is not reported as changed, and the dialog stays open with the
+// operator's input.
 FMainView::OKOutcome FMainView::SaveWithoutZoneWork() {
   if (!UpdateMasterDoorGroup()) return OKOutcome::kStopped;
   OperatorLogging(kAuditChanged, master_door_group_id_, MasterDoorGroupName());
@@ -232,8 +232,9 @@ bool FMainView::NeedsZoneUpdate() {
 // --- Writing -------------------------------------------------------------------
 
 bool FMainView::SendToDatabase() {
+  constexpr const char* kLocation = "FMainView:SendToDatabase";
   const Long id_before = master_door_group_id_;
-  const bool sent = Guard("FMainView:SendToDatabase", master_door_group_id_, false, [&] {
+  const bool kept = Guard(kLocation, master_door_group_id_, false, [&] {
     ResetTransactionIDs();
     // REQUIRES: the engine works on this dialog's connection (the component
     // hands it out), so that its writes belong to this transaction.
@@ -242,12 +243,17 @@ bool FMainView::SendToDatabase() {
     if (!SetMasterAccessZoneData(master_door_group_id_, true)) return false;
     OptimizeTranactions();
     transaction.Commit();
-    CloseHostTransactions();
     return true;
   });
-  // The rollback took a new group's row with it.
-  if (!sent) master_door_group_id_ = id_before;
-  return sent;
+  if (!kept) {
+    // The rollback took a new group's row with it.
+    master_door_group_id_ = id_before;
+    return false;
+  }
+  // The save is kept whatever happens now: a transaction the host could not
+  // close is reported, and the next save starts a new list.
+  GuardVoid(kLocation, master_door_group_id_, [] { CloseHostTransactions(); });
+  return true;
 }
 
 // Unlike a save without a transaction, a failed write of the group's own

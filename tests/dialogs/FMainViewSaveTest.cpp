@@ -351,5 +351,31 @@ TEST_F(FMainViewSaveTest, ErrorInTheHandlerClosesTheDialog) {
   EXPECT_EQ(ui.MousePointer(), ui::kDefaultPointer);
 }
 
+// A rename the database refuses is not reported as a change; the operator
+// keeps the dialog and the name typed.
+TEST_F(FMainViewSaveTest, RenameThatIsNotStoredKeepsTheDialogOpen) {
+  BuildEditSite(SiteBuilder(env.owner()));
+  Open(5);
+  ASSERT_TRUE(State().FormShown);
+  dialog.txtName().SetText("Main Hall");
+  dialog.DBConnection()->SetProcedureCatalog(testing::CatalogOverriding(
+      "SL_MDG_UpdateMasterDoorGroup",
+      [](db::Connection&, const db::Args&, db::OutputValues&) -> db::Recordset {
+        Raise(3704, "The connection was lost");
+      }));
+  const Rows before = SiteContent();
+  host().Clear();
+
+  PressOK();
+
+  EXPECT_EQ(host().ErrorLocations(), std::vector<std::string>{"FMainView:UpdateMasterDoorGroup"});
+  EXPECT_EQ(host().CallBacks(), std::vector<std::string>{});
+  EXPECT_EQ(host().CallsTo("LogEvent").size(), 0u);
+  EXPECT_EQ(SiteContent(), before);
+  ASSERT_TRUE(dialog.IsLoaded());
+  EXPECT_EQ(dialog.txtName().Text(), "Main Hall");
+  EXPECT_TRUE(dialog.cmdOK().Enabled());
+}
+
 }  // namespace
 }  // namespace mdg
