@@ -18,16 +18,4 @@ void NotifyParent(Long id, const std::string& action, const std::string& text) {
   parent->CallBack("MASTER_DOOR_GROUP", id, action, text);
 }
 
-void CloseHostTransactions(const std::string& caller) {
-  DynArray<Long>& ids = State().TransactionIDs;
-  if (IsArrayEmpty(ids)) return;
-  for (Long i = 1; i <= ids.UBound(); ++i) {
-    const Long tran_id = ids[i];
-    WriteToLogFile("calling EndTranEx(" + std::to_string(tran_id) + ") in " + caller);
-    Host().EndTranEx(tran_id);
-  }
-  ResetTransactionIDs();
-  WriteToLogFile("Finished calling EndTranEx in " + caller);
-}
-
 }  // namespace mdg

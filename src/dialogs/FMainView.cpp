@@ -1,4 +1,5 @@
 #include "dialogs/FMainView.h"
+#include "platform/db/Placeholders.h"
 
 #include <cstdint>
 
@@ -318,14 +319,12 @@ bool FMainView::InitializeDoorGroups() {
       rs = Conn().Query("SELECT * FROM DoorGroups WHERE V8Only = 0 ORDER BY DoorGroupName");
     } else {
       db::Args ids;
-      std::string placeholders;
       for (const DoorGroupEntry& member : s.BeforeMDGDoorGroups) {
         members.Add(DoorGroupKey(member.DoorGroupID), member.DoorGroupName);
-        placeholders += ids.empty() ? "?" : ",?";
         ids.emplace_back(member.DoorGroupID);
       }
       rs = Conn().Query("SELECT * FROM DoorGroups WHERE V8Only = 0 AND DoorGroupID NOT IN (" +
-                            placeholders + ") ORDER BY DoorGroupName",
+                            db::Placeholders(ids.size()) + ") ORDER BY DoorGroupName",
                         ids);
     }
     AddDoorGroupRows(rs);

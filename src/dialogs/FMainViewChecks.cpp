@@ -8,6 +8,8 @@
 #include "dialogs/FMainView.h"
 #include "dialogs/FWarning.h"
 #include "dialogs/Forms.h"
+#include "dialogs/WarningRows.h"
+#include "platform/db/Placeholders.h"
 #include "services/ComponentState.h"
 #include "services/Context.h"
 #include "services/ErrorReport.h"
@@ -16,17 +18,8 @@ namespace mdg {
 
 namespace {
 
-// A controller has this many function group index slots (not 256).
-constexpr Long kFunctionGroupIndexSlots = 255;
-
-// The single value of a Count(*) query, held as the controller holds a
-// count of index slots: one above 255 cannot be held (error 6).
-Byte SlotCount(db::Connection& db, const std::string& sql, const db::Args& args) {
-  db::Recordset rs = db.Query(sql, args);
-  const Byte count = rs.Rows().at(0).at(0).AsByte();
-  rs.Close();
-  return count;
-}
+using warning_rows::kFunctionGroupIndexSlots;
+using warning_rows::SlotCount;
 
 std::string JoinIds(const std::vector<Long>& ids) {
   std::string text;
@@ -157,15 +150,11 @@ bool FMainView::CheckFGIndexSlotAvailability() {
 
     const std::string listed = JoinIds(function_groups);
     db::Args present_args{db::Value()};
-    std::string placeholders;
-    for (Long f : function_groups) {
-      placeholders += placeholders.empty() ? "?" : ",?";
-      present_args.emplace_back(f);
-    }
+    for (Long f : function_groups) present_args.emplace_back(f);
     const std::string present_sql =
         "SELECT Count(*) FROM FunctionGroupIDtoFGIndex WHERE ControllerID = ? AND FunctionGroupId "
         "in (" +
-        placeholders + ")";
+        db::Placeholders(function_groups.size()) + ")";
 
     for (Long controller : joining) {
       const Byte used = SlotCount(

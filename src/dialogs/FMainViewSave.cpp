@@ -45,22 +45,6 @@ bool Listed(const DynArray<DoorGroupEntry>& list, Long last, Long door_group_id)
   return false;
 }
 
-// Closes every host transaction the save collected (element 0 is the
-// placeholder -1, never a transaction), so the download service may pick
-// their rows up.
-void CloseHostTransactions() {
-  DynArray<Long>& ids = State().TransactionIDs;
-  if (IsArrayEmpty(ids)) return;
-  host::IHostClient& host = Host();
-  for (Long i = 1; i <= ids.UBound(); ++i) {
-    const Long id = ids[i];
-    WriteToLogFile("calling EndTranEx(" + std::to_string(id) + ") in SendToDatabase");
-    host.EndTranEx(id);
-  }
-  ResetTransactionIDs();
-  WriteToLogFile("Finished calling EndTranEx in SendToDatabase");
-}
-
 }  // namespace
 
 // --- The OK handler ------------------------------------------------------------
@@ -252,7 +236,7 @@ bool FMainView::SendToDatabase() {
   }
   // The save is kept whatever happens now: a transaction the host could not
   // close is reported, and the next save starts a new list.
-  GuardVoid(kLocation, master_door_group_id_, [] { CloseHostTransactions(); });
+  GuardVoid(kLocation, master_door_group_id_, [] { CloseHostTransactions("SendToDatabase"); });
   return true;
 }
 

@@ -6,32 +6,13 @@
 
 #include "dialogs/FWarning.h"
 #include "dialogs/WarningRows.h"
+#include "platform/db/Placeholders.h"
 
 namespace mdg {
 
 using namespace warning_rows;
 
-namespace {
-
-// A controller has this many function group index slots (not 256).
-constexpr Long kFunctionGroupIndexSlots = 255;
-
-// The used-slot count of a query; a count above 255 cannot be held (error 6).
-Byte CountOf(db::Connection& db, const std::string& sql, const db::Args& args) {
-  db::Recordset rs = db.Query(sql, args);
-  // Count(*) always answers one row of one value.
-  const Byte count = rs.Rows().at(0).at(0).AsByte();
-  rs.Close();
-  return count;
-}
-
-std::string Placeholders(std::size_t n) {
-  std::string text;
-  for (std::size_t i = 0; i < n; ++i) text += i == 0 ? "?" : ",?";
-  return text;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 bool FWarning::CheckControllersRunOutofFGIndexDuetoDGChange() {
   db::Connection& db = Conn();
@@ -53,13 +34,13 @@ bool FWarning::CheckControllersRunOutofFGIndexDuetoDGChange() {
     const std::string held_sql =
         "SELECT Count(*) FROM FunctionGroupIDtoFGIndex WHERE ControllerID = ? AND FunctionGroupId "
         "in (" +
-        Placeholders(function_groups.size()) + ")";
+        db::Placeholders(function_groups.size()) + ")";
 
     for (Long controller : SplitIds(ListOfControllers)) {
-      const Long used = CountOf(
+      const Long used = SlotCount(
           db, "SELECT Count(*) FROM FunctionGroupIDtoFGIndex WHERE ControllerID = ?", {controller});
       held_args[0] = controller;
-      const Long held = CountOf(db, held_sql, held_args);
+      const Long held = SlotCount(db, held_sql, held_args);
       const Long free_slots = kFunctionGroupIndexSlots - used;
       const Long needed = needed_total - held;
       if (free_slots < needed) {

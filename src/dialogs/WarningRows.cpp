@@ -39,6 +39,14 @@ void AddRow(controls::ListView& list, std::initializer_list<std::string> cells) 
   for (++it; it != cells.end(); ++it) item.SetSubItems(sub++, *it);
 }
 
+Byte SlotCount(db::Connection& db, const std::string& sql, const db::Args& args) {
+  db::Recordset rs = db.Query(sql, args);
+  // Count(*) always answers one row of one value.
+  const Byte count = rs.Rows().at(0).at(0).AsByte();
+  rs.Close();
+  return count;
+}
+
 std::vector<Long> MasterDoorGroupsOf(db::Connection& db, Long door_group_id) {
   std::vector<Long> ids;
   db::Recordset rs = db.Call("SL_MDG_FetchMasterDoorGroupsByDG", {door_group_id});

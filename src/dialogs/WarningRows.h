@@ -26,6 +26,13 @@ std::string FunctionCategory(const db::Recordset& rs);
 // Adds a row: the first cell is the item's text, the others its sub-items.
 void AddRow(controls::ListView& list, std::initializer_list<std::string> cells);
 
+// A controller has this many function group index slots (not 256).
+inline constexpr Long kFunctionGroupIndexSlots = 255;
+
+// The single value of a Count(*) query, held as a controller's count of
+// index slots is: one above 255 cannot be held (error 6).
+Byte SlotCount(db::Connection& db, const std::string& sql, const db::Args& args);
+
 // The master door groups that hold a door group, in the order returned.
 std::vector<Long> MasterDoorGroupsOf(db::Connection& db, Long door_group_id);
 

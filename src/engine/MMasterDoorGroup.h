@@ -68,6 +68,12 @@ bool IsArrayEmpty(const DynArray<T>& array) {
 void OptimizeTranactions();
 // Puts the transaction-ID list back to its single placeholder, -1.
 void ResetTransactionIDs();
+// Closes every host transaction collected in the transaction-ID list (after
+// its placeholder) with the host's EndTranEx, logging each one under the
+// caller's name, then puts the list back to its placeholder. The download
+// service picks a transaction up only once it is closed, so call this after
+// the rows are committed.
+void CloseHostTransactions(const std::string& caller);
 
 // The column list both transaction tables share, in the order every statement
 // names it.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/MMasterDoorGroup.h"
+#include "platform/db/Placeholders.h"
 #include "platform/errors/Error.h"
 #include "services/Context.h"
 #include "services/ErrorReport.h"
@@ -51,8 +52,7 @@ db::Args DoorGroupIDs(const std::string& list) {
 // and in zone index order within a controller.
 db::Recordset ZonesOfDoorGroups(const std::string& list) {
   const db::Args ids = DoorGroupIDs(list);
-  std::string placeholders;
-  for (std::size_t i = 0; i < ids.size(); ++i) placeholders += i == 0 ? "?" : ", ?";
+  const std::string placeholders = db::Placeholders(ids.size());
   return Db().Query(
       "SELECT ControllerID, ControllerStdAccesszones.AccessZoneID, AccessZoneIndex, DoorGroupID "
       "FROM DoorGroupsToAccessZones INNER JOIN ControllerStdAccesszones ON "

@@ -111,6 +111,18 @@ void ResetTransactionIDs() {
   ids[0] = -1;
 }
 
+void CloseHostTransactions(const std::string& caller) {
+  DynArray<Long>& ids = State().TransactionIDs;
+  if (IsArrayEmpty(ids)) return;
+  for (Long i = 1; i <= ids.UBound(); ++i) {
+    const Long tran_id = ids[i];
+    WriteToLogFile("calling EndTranEx(" + std::to_string(tran_id) + ") in " + caller);
+    Host().EndTranEx(tran_id);
+  }
+  ResetTransactionIDs();
+  WriteToLogFile("Finished calling EndTranEx in " + caller);
+}
+
 void OptimizeTranactions() {
   GuardVoid("MMasterDoorGroup:OptimizeTranactions", 0, [&] {
     try {
