@@ -2,6 +2,8 @@
 // nothing when there is nothing to find.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cctype>
 #include <functional>
 #include <string>
@@ -115,6 +117,11 @@ struct Case {
   std::vector<std::string> lists{};
   std::vector<Rows> rows{};
 };
+
+// Names the case in test output, instead of its bytes.
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const Case kCases[] = {
     {"DeleteMDG found: users (a template as Template) and extensions",
@@ -289,6 +296,10 @@ struct StatementCase {
   // Each call's arguments joined by "|".
   std::vector<std::string> calls;
 };
+
+void PrintTo(const StatementCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const StatementCase kStatementCases[] = {
     {"ControllersRunOutofMAZ with an empty after snapshot asks nothing",
