@@ -201,7 +201,6 @@ void FSaveAs::SelectForCustomizing(controls::Control& control) {
 void FSaveAs::Label1_Click() {
   if (!m_Customizing) return;
   controls::Label& label = controls_->Label1;
-  MhStretch1->SetDispatchMember5(0);
   MhStretch1->SetContainer(label.Container());
   m_SelectedLabel = &label;
   Localizer->SelectLabel(label, *MhStretch1);

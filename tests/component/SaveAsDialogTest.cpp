@@ -298,8 +298,8 @@ TEST_F(SaveAsDialogTest, InCustomisationModeClicksSelectControlsInsteadOfActing)
                 "Connection:set", "FormNumber:323", "AppVersion:" + ComponentVersion(),
                 "ApplyCustomization", "AllowCustomize:1", "Stretch.Container:set",
                 "SelectControl:cmdOK", "Stretch.Container:set", "SelectControl:cmdCancel",
-                "Stretch.Container:set", "SelectControl:txtNewName", "Stretch.Member5:0",
-                "Stretch.Container:set", "SelectLabel:Save this Master Door Group under Name:",
+                "Stretch.Container:set", "SelectControl:txtNewName", "Stretch.Container:set",
+                "SelectLabel:Save this Master Door Group under Name:",
                 "HandleMoved:Save this Master Door Group under Name:", "Stretch.Visible:0",
                 "Stretch.Left:-700000", "EndCustomization", "ReleaseForm"}));
   EXPECT_EQ(env.ui.CallsStartingWith("Refresh"),
