@@ -1,10 +1,7 @@
 #include "component/HostReports.h"
 
-#include "engine/MMasterDoorGroup.h"
 #include "platform/errors/Error.h"
 #include "services/ComponentState.h"
-#include "services/Context.h"
-#include "services/Logging.h"
 
 namespace mdg {
 
