@@ -48,7 +48,9 @@ class DeletionTest : public ::testing::Test {
         .PanelCredentialZone(7, kMain, 100, 1)
         .PanelCredentialZone(12, kMain, 100, 1);
     // The operator answers Yes unless a test says otherwise.
+    // The lock warning only tells; the deletion warning asks.
     f.Answer<FWarning>("FWarning", warnings_shown, [this](FWarning& w) -> controls::Button& {
+      if (w.Warning_Type == Locks) return w.cmdOK();
       return yes ? w.cmdYes() : w.cmdNo();
     });
     f.Answer<FMessageBox>(
@@ -143,6 +145,58 @@ TEST_F(DeletionTest, TheWarningAsksWhenSomethingGoesWithTheGroupElseTheConfirmat
   }
 }
 
+TEST_F(DeletionTest, ARefusedLockStopsTheDeletionAndReleasesOnlyWhatWasTaken) {
+  struct Case {
+    const char* name;
+    bool group_locked_by_host;     // the component lock is refused
+    bool credential_locked_by_db;  // another operator holds credential 100
+    std::vector<std::string> messages;
+    int warnings;  // the deletion warning, then the lock warning
+    std::vector<std::string> released;
+  } cases[] = {
+      // A lock of this operator that an earlier save left stays: nothing
+      // was locked, so nothing is released.
+      {"component lock refused",
+       true,
+       false,
+       {"GRS(2681,Locked by Operator2,on workstation WS2)"},
+       0,
+       {}},
+      // The other operator's lock stays; the component lock goes back.
+      {"credential locked by another operator", false, true, {}, 2, {"44|5"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    f.env.owner().Execute("DELETE FROM CredentialLocks");
+    f.env.host->locked_ids.clear();
+    if (c.group_locked_by_host) {
+      f.env.host->locked_ids = {kMain};
+      LeftOverLockOnCredential100();
+    }
+    if (c.credential_locked_by_db) {
+      f.env.owner().Execute(
+          "INSERT INTO CredentialLocks (CredentialID, OperatorName, WorkstationName) "
+          "VALUES (100, 'Operator2', 'WS2')");
+    }
+    f.env.ui.ClearCalls();
+    warnings_shown = 0;
+
+    EXPECT_FALSE(Delete(kMain));
+
+    std::vector<std::string> messages;
+    for (const auto& m : f.env.ui.message_boxes) messages.push_back(m.text);
+    EXPECT_EQ(messages, c.messages);
+    EXPECT_EQ(warnings_shown, c.warnings);
+    EXPECT_EQ(f.Calls("ReleaseComponent"), c.released);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM CredentialLocks"), 1);
+    EXPECT_TRUE(GroupExists(kMain));
+    EXPECT_THAT(Commands(), IsEmpty());
+    EXPECT_THAT(f.env.host->CallBacks(), IsEmpty());
+    EXPECT_THAT(f.env.host->ErrorLocations(), IsEmpty());
+    EXPECT_EQ(f.env.ui.MousePointer(), ui::kDefaultPointer);
+  }
+}
+
 TEST_F(DeletionTest, AnsweringNoReleasesTheLocksThoughNoneWereTaken) {
   LeftOverLockOnCredential100();
   yes = false;
@@ -179,7 +233,8 @@ TEST_F(DeletionTest, TheHostTransactionsAreClosedAfterTheWorkThenTheHostIsTold) 
   const std::vector<Long> closed = f.env.host->ClosedTransactions();
   ASSERT_FALSE(closed.empty());
   EXPECT_THAT(f.env.host->OpenTransactions(), IsEmpty());
-  std::vector<std::string> expected_log;
+  // The warning went away before any of the work.
+  std::vector<std::string> expected_log = {"Unload FWarning"};
   for (Long id : closed) {
     expected_log.push_back("calling EndTranEx(" + std::to_string(id) +
                            ") in DeleteMasterDoorGroup");
@@ -187,7 +242,9 @@ TEST_F(DeletionTest, TheHostTransactionsAreClosedAfterTheWorkThenTheHostIsTold) 
   expected_log.push_back("Finished calling EndTranEx in DeleteMasterDoorGroup");
   std::vector<std::string> log;
   for (const std::string& line : f.env.LogLines()) {
-    if (line.find("EndTranEx") != std::string::npos) log.push_back(line);
+    if (line.find("EndTranEx") != std::string::npos || line == "Unload FWarning") {
+      log.push_back(line);
+    }
   }
   EXPECT_EQ(log, expected_log);
   EXPECT_EQ(State().TransactionIDs.size(), 1u);
@@ -216,6 +273,7 @@ TEST_F(DeletionTest, AGroupWithoutZonesIsStillDeletedAndReported) {
   EXPECT_FALSE(GroupExists(kBare));
   EXPECT_THAT(f.env.host->CallBacks(), ElementsAre("DELETE:8:"));
   EXPECT_THAT(f.env.host->ClosedTransactions(), IsEmpty());
+  EXPECT_THAT(f.env.LogLines(), Contains("Unload FWarning")) << "confirmed without a warning";
   EXPECT_THAT(f.env.LogLines(), Contains("Finished calling EndTranEx in DeleteMasterDoorGroup"));
   EXPECT_THAT(Commands(), IsEmpty());
   EXPECT_THAT(f.Calls("LogEvent"), ElementsAre("GRS(660)|Master Door Group|8|Bare|1174"));

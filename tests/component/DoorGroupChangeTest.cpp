@@ -144,5 +144,34 @@ TEST_F(DoorGroupChangeTest, ADeletedDoorGroupLeavesEachGroupAfterTheTransactions
   EXPECT_THAT(f.env.host->ErrorLocations(), IsEmpty());
 }
 
+TEST_F(DoorGroupChangeTest, AFailedUpdateKeepsNothingAndReleasesEveryGroupsLocks) {
+  // Credential 100 holds a function at Alpha; a lock of this operator on it
+  // is taken by the update and must not outlive it.
+  testing::SiteBuilder(f.env.owner())
+      .User(1, "Ann", "Lee")
+      .Credential(100, {.user = 1})
+      .CredentialFunction(100, 1, 5);
+  f.env.owner().Execute("DELETE FROM DoorGroupsToAccessZones WHERE DoorGroupID = 10");
+  const Rows zones_before = f.env.RowsOf("SELECT * FROM ControllerMasterAccessZones ORDER BY 1");
+  f.env.owner().Execute(
+      "CREATE TRIGGER KeepMembers BEFORE DELETE ON MasterDoorGroupsToDoorGroups "
+      "BEGIN SELECT RAISE(ABORT, 'the door group is in use'); END");
+
+  EXPECT_FALSE(f.component->UpdateMDGWhenDoorGroupChanged(kLobby, "Lobby", true));
+
+  EXPECT_THAT(f.env.host->ErrorLocations(),
+              ElementsAre("MasterDoorGroups.TolvekMasterDoorGroup:UpdateMDGWhenDoorGroupChanged"));
+  EXPECT_EQ(f.Calls("LogError").at(0).substr(0, 2), "0|");
+  EXPECT_THAT(f.env.RowsOf("SELECT COUNT(*) FROM CredentialLocks"), ElementsAre("0"));
+  EXPECT_THAT(f.env.RowsOf("SELECT MasterDoorGroupID FROM MasterDoorGroupsToDoorGroups WHERE "
+                           "DoorGroupID = 10 ORDER BY 1"),
+              ElementsAre("5", "6", "7"));
+  EXPECT_EQ(f.env.RowsOf("SELECT * FROM ControllerMasterAccessZones ORDER BY 1"), zones_before);
+  EXPECT_THAT(f.env.RowsOf("SELECT TranID FROM TransactionSets"), IsEmpty());
+  // Nothing reached the controllers, so no transaction is handed on.
+  EXPECT_THAT(f.env.host->ClosedTransactions(), IsEmpty());
+  EXPECT_THAT(f.Calls("DetailLogEvent"), IsEmpty());
+}
+
 }  // namespace
 }  // namespace mdg
