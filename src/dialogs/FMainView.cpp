@@ -1,9 +1,9 @@
 #include "dialogs/FMainView.h"
-#include "platform/db/Placeholders.h"
 
 #include <cstdint>
 
 #include "engine/MMasterDoorGroup.h"
+#include "platform/db/Placeholders.h"
 #include "platform/errors/Error.h"
 #include "services/CenterForm.h"
 #include "services/ComponentLock.h"
@@ -316,7 +316,7 @@ bool FMainView::InitializeDoorGroups() {
     // master access zones.
     db::Recordset rs;
     if (s.BeforeDGListEmpty) {
-      rs = Conn().Query("SELECT * FROM DoorGroups WHERE V8Only = 0 ORDER BY DoorGroupName");
+      rs = Conn().Query("SELECT * FROM DoorGroups  WHERE V8Only = 0 ORDER BY DoorGroupName");
     } else {
       db::Args ids;
       for (const DoorGroupEntry& member : s.BeforeMDGDoorGroups) {
@@ -347,8 +347,8 @@ void FMainView::AddDoorGroupRows(db::Recordset& rs) {
 
 // --- Closing and keys ------------------------------------------------------
 
-void FMainView::NotifyParent(Long id, const std::string& action) const {
-  TheParent().CallBack(kComponentName, id, action, "");
+void FMainView::NotifyParent(Long id, const std::string& action, const std::string& text) const {
+  TheParent().CallBack(kComponentName, id, action, text);
 }
 
 void FMainView::CancelDialog() {

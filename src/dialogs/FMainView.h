@@ -159,8 +159,9 @@ class FMainView : public ui::Form, public ICustomizationEvents {
   void ShowStoredGroup();
   void AddDoorGroupRows(db::Recordset& rs);
   db::Connection& Conn() const;
-  // The parent's CallBack for this dialog's master door group.
-  void NotifyParent(Long id, const std::string& action) const;
+  // The parent's CallBack("MASTER_DOOR_GROUP", id, action, text); error 91
+  // when the host gave no parent.
+  void NotifyParent(Long id, const std::string& action, const std::string& text = "") const;
   void CancelDialog();
 
   // A click in customisation mode selects the control instead of acting.
@@ -207,7 +208,6 @@ class FMainView : public ui::Form, public ICustomizationEvents {
   OKOutcome AbortSave();
   // Ends a save that ran: locks released, progress gone, OK enabled again.
   void EndSave(bool unload);
-  void NotifyParentOfSave(const std::string& action) const;
   // Each writes its part and reports its own errors; false when it failed.
   bool SetMasterDoorGroupData();
   bool CreateMasterDoorGroup();

@@ -18,14 +18,9 @@ namespace mdg {
 
 namespace {
 
+using warning_rows::IdList;
 using warning_rows::kFunctionGroupIndexSlots;
 using warning_rows::SlotCount;
-
-std::string JoinIds(const std::vector<Long>& ids) {
-  std::string text;
-  for (Long id : ids) text += (text.empty() ? "" : ",") + std::to_string(id);
-  return text;
-}
 
 // The last index of a list whose Empty flag is set is -1, so that a loop
 // from 0 does nothing.
@@ -148,9 +143,12 @@ bool FMainView::CheckFGIndexSlotAvailability() {
     }
     if (joining.empty() || function_groups.empty()) return true;
 
-    const std::string listed = JoinIds(function_groups);
+    IdList listed;
     db::Args present_args{db::Value()};
-    for (Long f : function_groups) present_args.emplace_back(f);
+    for (Long f : function_groups) {
+      listed.Append(f);
+      present_args.emplace_back(f);
+    }
     const std::string present_sql =
         "SELECT Count(*) FROM FunctionGroupIDtoFGIndex WHERE ControllerID = ? AND FunctionGroupId "
         "in (" +
@@ -164,14 +162,14 @@ bool FMainView::CheckFGIndexSlotAvailability() {
       const Long needed = static_cast<Long>(function_groups.size()) - present;
       const Long free_slots = kFunctionGroupIndexSlots - used;
       if (free_slots < needed) {
-        rs = db.Query("SELECT Controller_Name FROM Controllers WHERE Controller_ID = ?",
+        rs = db.Query("SELECT Controller_Name FROM Controllers WHERE Controller_ID  = ?",
                       {controller});
         const std::string controller_name = rs["Controller_Name"].AsString();
         rs.Close();
         ShowInfo("Controller: " + controller_name +
                      " does not have enough Function Group Index slots available for all the "
                      "Function Groups (id:" +
-                     listed + ") that this master door group references.",
+                     listed.Text() + ") that this master door group references.",
                  Host().GRS(2652));
         return false;
       }

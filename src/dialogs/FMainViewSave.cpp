@@ -14,7 +14,6 @@
 #include "dialogs/Forms.h"
 #include "engine/MMasterDoorGroup.h"
 #include "platform/db/Transaction.h"
-#include "platform/errors/Error.h"
 #include "services/ComponentState.h"
 #include "services/Context.h"
 #include "services/DatabaseLocks.h"
@@ -106,11 +105,11 @@ FMainView::OKOutcome FMainView::CheckAndSave() {
   const std::string name = MasterDoorGroupName();
   if (s.NewMDG) {
     OperatorLogging(kAuditAdded, master_door_group_id_, name);
-    NotifyParentOfSave("ADD");
+    NotifyParent(master_door_group_id_, "ADD", name);
     s.NewMDG = false;
   } else {
     OperatorLogging(kAuditChanged, master_door_group_id_, name);
-    NotifyParentOfSave("EDIT");
+    NotifyParent(master_door_group_id_, "EDIT", name);
   }
   return OKOutcome::kSaved;
 }
@@ -121,8 +120,9 @@ FMainView::OKOutcome FMainView::CheckAndSave() {
 // operator's input.
 FMainView::OKOutcome FMainView::SaveWithoutZoneWork() {
   if (!UpdateMasterDoorGroup()) return OKOutcome::kStopped;
-  OperatorLogging(kAuditChanged, master_door_group_id_, MasterDoorGroupName());
-  NotifyParentOfSave("EDIT");
+  const std::string name = MasterDoorGroupName();
+  OperatorLogging(kAuditChanged, master_door_group_id_, name);
+  NotifyParent(master_door_group_id_, "EDIT", name);
   Unload();
   return OKOutcome::kRowUpdated;
 }
@@ -151,12 +151,6 @@ void FMainView::EndSave(bool unload) {
   if (!IsLoaded()) return;
   cmdOK().SetEnabled(true);
   if (unload) Unload();
-}
-
-void FMainView::NotifyParentOfSave(const std::string& action) const {
-  host::IParent* parent = State().Parent.get();
-  if (parent == nullptr) Raise(91, "Object variable or With block variable not set");
-  parent->CallBack("MASTER_DOOR_GROUP", master_door_group_id_, action, MasterDoorGroupName());
 }
 
 // --- The membership at OK ------------------------------------------------------
