@@ -10,9 +10,9 @@ namespace mdg {
 
 namespace {
 
-// Adds a copy of the source's row at position to the destination and removes
-// the row from the source.
-void MoveRow(controls::ListView& source, int position, controls::ListView& destination) {
+// Adds a row with the key and text of the source's row at position to the
+// destination; the caller removes the source's row.
+void AppendCopy(controls::ListView& source, int position, controls::ListView& destination) {
   const controls::ListItem& row = source.Item(position);
   std::string key = row.Key();
   std::string text = row.Text();
@@ -34,7 +34,7 @@ void MoveItems(controls::ListView& source, controls::ListView& destination) {
     if (selected.empty()) return;
     // From the highest position down, so the lower positions stay valid.
     for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
-      MoveRow(source, *it, destination);
+      AppendCopy(source, *it, destination);
       source.Remove(*it);
     }
     source.SetSelectedItem(nullptr);
@@ -45,7 +45,7 @@ void MoveAllItems(controls::ListView& source, controls::ListView& destination) {
   GuardVoid("MPublic:MoveAllItems", EditedMasterDoorGroupID(), [&] {
     if (source.Count() == 0) return;
     for (int i = source.Count(); i >= 1; --i) {
-      MoveRow(source, i, destination);
+      AppendCopy(source, i, destination);
       destination.SetSorted(true);
       source.Remove(i);
     }
