@@ -110,6 +110,50 @@ TEST_F(FMainViewCloseTest, EveryWayOutReleasesTheGroupAndEndsTheRequest) {
   }
 }
 
+// The host may reopen the group as soon as it hears "SHUTDOWN": by then the
+// dialog has let go of the group and of the connection, and the request's
+// state is still there for the parent to be told through.
+TEST_F(FMainViewCloseTest, ShutdownComesAfterTheGroupAndConnectionAreReleased) {
+  struct SeenAtShutdown {
+    bool connection_closed = false;
+    std::size_t releases = 0;
+    bool state_kept = false;
+  };
+  class WatchingParent : public host::IParent {
+   public:
+    WatchingParent(FMainView& dialog, testing::RecordingHost& host, SeenAtShutdown& seen)
+        : dialog_(dialog), host_(host), seen_(seen) {}
+    void CallBack(const std::string& type, Long id, const std::string& action,
+                  const std::string& text) override {
+      if (action == "SHUTDOWN") {
+        seen_.connection_closed = dialog_.DBConnection() == nullptr;
+        seen_.releases = host_.CallsTo("ReleaseComponent").size();
+        seen_.state_kept = State().FormLoaded;
+      }
+      host_.CallBack(type, id, action, text);
+    }
+    host::WindowHandle hwnd() const override { return host_.hwnd(); }
+
+   private:
+    FMainView& dialog_;
+    testing::RecordingHost& host_;
+    SeenAtShutdown& seen_;
+  };
+  SeenAtShutdown seen;
+  Open(5);
+  ASSERT_TRUE(State().FormShown);
+  State().Parent = std::make_shared<WatchingParent>(dialog, host(), seen);
+  host().Clear();
+
+  dialog.cmdCancel().Click();
+
+  EXPECT_EQ(host().CallBacks(), (std::vector<std::string>{"CANCEL:5:", "SHUTDOWN:0:"}));
+  EXPECT_TRUE(seen.connection_closed);
+  EXPECT_EQ(seen.releases, 1u);
+  EXPECT_TRUE(seen.state_kept);
+  EXPECT_FALSE(State().FormLoaded);
+}
+
 TEST_F(FMainViewCloseTest, OKChecksTheInputBeforeAnythingElse) {
   Open(5);
   dialog.txtName().SetText("   ");

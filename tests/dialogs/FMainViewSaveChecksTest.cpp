@@ -186,6 +186,24 @@ TEST(FMainViewSaveCapacityTest, RefusalsKeepTheDialogOpenAndWriteNothing) {
        {ControllersRunOutofMAZ},
        "",
        false},
+      // The slot check runs before the zone check, and alone refuses.
+      {"nine standard access zones where no master access zone is free",
+       [](SiteBuilder& s) {
+         s.Controller(8, {.zones = {1, 2, 3, 4, 5, 6, 7, 8, 9}, .mazPool = 1})
+             .DoorGroup(21, "Hall", {{8, 1}})
+             .DoorGroup(20, "Wide",
+                        {{8, 1}, {8, 2}, {8, 3}, {8, 4}, {8, 5}, {8, 6}, {8, 7}, {8, 8}, {8, 9}})
+             .MasterDoorGroup(6, "Other", {21})
+             .MasterAccessZone(8, 1, {1}, {6});
+       },
+       0,
+       [](FMainViewSaveFixture& f) {
+         f.dialog.txtName().SetText("North");
+         f.AddMembers({20});
+       },
+       {MAZexceed8SAZLimit},
+       "",
+       false},
       {"a credential would hold two functions on one door",
        [&](SiteBuilder& s) {
          main_with_credential(s);
@@ -224,6 +242,31 @@ TEST(FMainViewSaveCapacityTest, RefusalsKeepTheDialogOpenAndWriteNothing) {
        "Controller: Controller 12 does not have enough Function Group Index slots available for "
        "all the Function Groups (id:51,52,53,54,55,56,57,58) that this master door group "
        "references.",
+       true},
+      // The conflict check runs before the index check, and alone refuses.
+      {"a conflict on a joining controller without a free function group index",
+       [&](SiteBuilder& s) {
+         main_with_credential(s);
+         // Through Other the credential holds another function on Garage's
+         // doors; every index slot of controller 12 is taken.
+         s.MasterDoorGroup(6, "Other", {12})
+             .MasterAccessZone(12, 1, {5}, {6})
+             .Function(1, {.name = "Entry", .category = "Access"})
+             .Function(2, {.name = "Exit", .category = "Access"})
+             .CredentialFunction(100, 2, 6)
+             .FunctionGroup(60, "Filler")
+             .FunctionGroup(51, "Group 51")
+             .FunctionGroupExtension(51, 51, "1")
+             .ExtensionFunction(51, 51, 5, 3);
+         s.connection().Execute(
+             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 255) "
+             "INSERT INTO FunctionGroupIDtoFGIndex (FunctionGroupID, ControllerID, "
+             "FunctionGroupIndex) SELECT 60, 12, i FROM n");
+       },
+       5,
+       [](FMainViewSaveFixture& f) { f.AddMembers({12}); },
+       {Conflicts},
+       "",
        true},
       {"another operator holds a credential's lock",
        [&](SiteBuilder& s) {

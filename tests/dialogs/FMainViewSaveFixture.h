@@ -35,17 +35,20 @@ namespace mdg::testing {
 // A scripted screen that also keeps each value the progress bar was drawn
 // with (a value once, however often it is redrawn), and counts the modal
 // dialogs and message boxes that waited for the operator while the
-// watched connection had a transaction open.
+// watched connection had a transaction open, and the progress bar's draws
+// made while no save was running.
 class SaveScreen : public ScriptedUi {
  public:
   std::vector<Long> bar_values;
   int waits_in_transaction = 0;
+  int draws_outside_save = 0;
   std::function<db::Connection*()> watched;
 
   void Refresh(ui::Form& form) override {
     ScriptedUi::Refresh(form);
     auto* progress = dynamic_cast<FProgress*>(&form);
     if (progress == nullptr || !progress->IsLoaded()) return;
+    if (!State().Saving) ++draws_outside_save;
     const Long value = CLng(static_cast<double>(progress->ProgressBar1().Value()));
     if (bar_values.empty() || bar_values.back() != value) bar_values.push_back(value);
   }

@@ -190,6 +190,7 @@ TEST_F(FMainViewSaveTest, NewGroupIsStoredWithItsZonesAndDownloads) {
 
   // Two controllers: the zone work takes half the bar in two steps.
   EXPECT_EQ(ui.bar_values, (std::vector<Long>{0, 250000, 500000, 1000000}));
+  EXPECT_EQ(ui.draws_outside_save, 0);
   ExpectNoInputLetThrough(ui);
   EXPECT_EQ(ui.waits_in_transaction, 0);
   EXPECT_FALSE(dialog.IsLoaded());
@@ -243,8 +244,38 @@ TEST_F(FMainViewSaveTest, EditCarriesDoorGroupChangesToTheControllers) {
   // The checks and the locks, then two zones settled and two examined.
   EXPECT_EQ(ui.bar_values,
             (std::vector<Long>{0, 20000, 100000, 350000, 600000, 750000, 900000, 1000000}));
+  EXPECT_EQ(ui.draws_outside_save, 0);
   ExpectNoInputLetThrough(ui);
   EXPECT_EQ(ui.waits_in_transaction, 0);
+  EXPECT_FALSE(dialog.IsLoaded());
+}
+
+// Every member moved out: the group keeps its row and loses its links and
+// zones. A membership that an earlier OK of the process left behind is
+// neither stored nor reported, as the emptied list says.
+TEST_F(FMainViewSaveTest, RemovingEveryMemberEmptiesTheGroup) {
+  BuildEditSite(SiteBuilder(env.owner()));
+  Open(5);
+  ASSERT_TRUE(State().FormShown);
+  State().AfterMDGDoorGroups.ReDim(0);
+  State().AfterMDGDoorGroups[0] = DoorGroupEntry{12, "Garage"};
+  dialog.cmdRemoveAll().Click();
+
+  PressOK();
+
+  EXPECT_EQ(host().ErrorLocations(), std::vector<std::string>{});
+  EXPECT_EQ(TheForms().Warning().ListOfDoorGroups, "");
+  EXPECT_EQ(env.RowsOf("SELECT * FROM MasterDoorGroups WHERE MasterDoorGroupID = 5"),
+            Rows{"5,Main,0,0"});
+  EXPECT_EQ(env.RowsOf("SELECT * FROM MasterDoorGroupsToDoorGroups WHERE MasterDoorGroupID = 5"),
+            Rows{});
+  EXPECT_EQ(env.RowsOf("SELECT * FROM MasterDoorGroupsToMAZs WHERE MasterDoorGroupID = 5"), Rows{});
+  EXPECT_EQ(env.RowsOf("SELECT * FROM PanelCredentialZones ORDER BY 1"), Rows{});
+  EXPECT_EQ(host().CallBacks(), (std::vector<std::string>{"EDIT:5:Main", "SHUTDOWN:0:"}));
+  EXPECT_EQ(
+      Texts(host(), "DetailLogEvent"),
+      (std::vector<std::string>{"Lobby was deleted from Main", "North was deleted from Main"}));
+  EXPECT_EQ(host().OpenTransactions(), std::vector<Long>{});
   EXPECT_FALSE(dialog.IsLoaded());
 }
 
