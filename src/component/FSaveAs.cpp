@@ -102,7 +102,7 @@ void FSaveAs::Form_Load() {
     controls_->txtNewName.SetSelLength(controls_->txtNewName.Length());
 
     host::IParent* parent = State().SaveAsParent.get();
-    if (parent == nullptr) Raise(91, "Object variable or With block variable not set");
+    if (parent == nullptr) Raise(err::kObjectNotSet);
     const ui::WindowHandle owner = parent->hwnd();
     ui().SetOwner(*this, owner);
     owner_ = owner;

@@ -75,7 +75,7 @@ db::Connection* TolvekMasterDoorGroup::GetDBConnection() {
 
 void TolvekMasterDoorGroup::SetNTConnection(std::shared_ptr<host::IHostClient> client) {
   State().NTConnection = client;
-  if (!client) Raise(91, "Object variable or With block variable not set");
+  if (!client) Raise(err::kObjectNotSet);
   client->Security().SetComponentType(static_cast<Integer>(kMasterDoorGroupComponentType));
 }
 

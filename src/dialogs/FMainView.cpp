@@ -49,13 +49,6 @@ void DesignButton(controls::Button& button, const char* caption, Long left) {
   button.Move(left, kButtonTop, kButtonWidth, kButtonHeight);
 }
 
-// The parent object of the request; error 91 when the host gave none.
-host::IParent& TheParent() {
-  host::IParent* parent = State().Parent.get();
-  if (parent == nullptr) Raise(91, "Object variable or With block variable not set");
-  return *parent;
-}
-
 }  // namespace
 
 std::string DoorGroupKey(Long door_group_id) {
@@ -213,7 +206,7 @@ bool FMainView::LoadAndShow() {
     return false;
   }
   if (!security.CanSave()) cmdOK().SetEnabled(false);
-  m_OldOwner = ui().SetOwner(*this, TheParent().hwnd());
+  m_OldOwner = ui().SetOwner(*this, Parent().hwnd());
   Show(false);
   return true;
 }
@@ -348,7 +341,7 @@ void FMainView::AddDoorGroupRows(db::Recordset& rs) {
 // --- Closing and keys ------------------------------------------------------
 
 void FMainView::NotifyParent(Long id, const std::string& action, const std::string& text) const {
-  TheParent().CallBack(kComponentName, id, action, text);
+  Parent().CallBack(kComponentName, id, action, text);
 }
 
 void FMainView::CancelDialog() {

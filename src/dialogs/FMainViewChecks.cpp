@@ -22,13 +22,6 @@ using warning_rows::IdList;
 using warning_rows::kFunctionGroupIndexSlots;
 using warning_rows::SlotCount;
 
-// The last index of a list whose Empty flag is set is -1, so that a loop
-// from 0 does nothing.
-template <class T>
-Long LastIndex(const DynArray<T>& list, bool empty) {
-  return empty ? -1 : list.UBound();
-}
-
 }  // namespace
 
 // --- The name ----------------------------------------------------------------
@@ -130,8 +123,8 @@ bool FMainView::CheckFGIndexSlotAvailability() {
 
     // Only a controller that joins the group needs index slots: on the
     // others the group's function groups hold theirs already.
-    const Long before_last = LastIndex(s.BeforeMasterAccessZone, s.BeforeMAZEmpty);
-    const Long after_last = LastIndex(s.AfterMasterAccessZone, s.AfterMAZEmpty);
+    const Long before_last = s.BeforeMasterAccessZone.LastIndex(s.BeforeMAZEmpty);
+    const Long after_last = s.AfterMasterAccessZone.LastIndex(s.AfterMAZEmpty);
     std::vector<Long> joining;
     for (Long i = 0; i <= after_last; ++i) {
       const Long controller = s.AfterMasterAccessZone[i].ControllerID;

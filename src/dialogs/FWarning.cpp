@@ -154,7 +154,7 @@ void FWarning::DestroyControls() {
 }
 
 db::Connection& FWarning::Conn() const {
-  if (db_ == nullptr) Raise(91, "Object variable or With block variable not set");
+  if (db_ == nullptr) Raise(err::kObjectNotSet);
   return *db_;
 }
 

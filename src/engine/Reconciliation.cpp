@@ -25,13 +25,8 @@ bool SameZone(const MasterAccessZoneEntry& a, const MasterAccessZoneEntry& b) {
          a.Tag == b.Tag;
 }
 
-// The last index of a snapshot, -1 when its build found nothing.
-Long LastIndex(const DynArray<MasterAccessZoneEntry>& list, bool empty) {
-  return empty ? -1 : list.UBound();
-}
-
 IProgressSink& Progress() {
-  if (State().Progress == nullptr) Raise(91, "Object variable or With block variable not set");
+  if (State().Progress == nullptr) Raise(err::kObjectNotSet);
   return *State().Progress;
 }
 
@@ -70,8 +65,8 @@ void WriteZone(Long masterAccessZoneID, const MasterAccessZoneEntry& e) {
 bool SetMasterAccessZoneData(Long MasterDoorGroupID, bool ShowProgress) {
   ComponentState& s = State();
   return Guard("MMasterDoorGroup:SetMasterAccessZoneData", MasterDoorGroupID, false, [&] {
-    const Long beforeLast = LastIndex(s.BeforeMasterAccessZone, s.BeforeMAZEmpty);
-    const Long afterLast = LastIndex(s.AfterMasterAccessZone, s.AfterMAZEmpty);
+    const Long beforeLast = s.BeforeMasterAccessZone.LastIndex(s.BeforeMAZEmpty);
+    const Long afterLast = s.AfterMasterAccessZone.LastIndex(s.AfterMAZEmpty);
 
     // First pass: settle the zone of every controller the group needs.
     for (Long i = 0; i <= afterLast; ++i) {

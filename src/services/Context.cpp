@@ -9,19 +9,25 @@ namespace mdg {
 
 host::IHostClient& Host() {
   auto* client = State().NTConnection.get();
-  if (client == nullptr) Raise(91, "Object variable or With block variable not set");
+  if (client == nullptr) Raise(err::kObjectNotSet);
   return *client;
 }
 
 IComponentContext& Component() {
   IComponentContext* c = State().Component;
-  if (c == nullptr) Raise(91, "Object variable or With block variable not set");
+  if (c == nullptr) Raise(err::kObjectNotSet);
   return *c;
 }
 
 Long EditedMasterDoorGroupID() {
   IComponentContext* c = State().Component;
   return c != nullptr ? c->MasterDoorGroupID() : 0;
+}
+
+host::IParent& Parent() {
+  host::IParent* parent = State().Parent.get();
+  if (parent == nullptr) Raise(err::kObjectNotSet);
+  return *parent;
 }
 
 db::Connection& Db() {

@@ -18,6 +18,8 @@ IComponentContext& Component();
 // The master door group the component edits, for error reports: 0 when
 // there is no component.
 Long EditedMasterDoorGroupID();
+// The parent object of the request; raises error 91 when the host gave none.
+host::IParent& Parent();
 // The component's open connection; raises error 3709 when there is none.
 db::Connection& Db();
 // The process's Ui service. REQUIRES: one was installed in the state.

@@ -12,6 +12,8 @@ std::string StandardDescription(std::int32_t number) {
       return "Subscript out of range";
     case err::kTypeMismatch:
       return "Type mismatch";
+    case err::kObjectNotSet:
+      return "Object variable or With block variable not set";
     case err::kInvalidUseOfNull:
       return "Invalid use of Null";
     case err::kInvalidOwner:

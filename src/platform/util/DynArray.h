@@ -21,6 +21,9 @@ class DynArray {
     if (!dimensioned_) Raise(err::kSubscriptOutOfRange);
     return static_cast<Long>(items_.size()) - 1;
   }
+  // The last index for a reader that goes by an Empty flag: -1 when the
+  // flag says the list holds nothing, so that a loop from 0 does nothing.
+  Long LastIndex(bool empty) const { return empty ? -1 : UBound(); }
   // Bounds 0..upper; the old contents are dropped. An upper bound below 0
   // raises error 9: there is no dimensioned array without elements.
   void ReDim(Long upper) {
