@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QFont>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -14,6 +15,7 @@
 #include "platform/controls/Button.h"
 #include "qt/ControlBinding.h"
 #include "qt/KeyCodes.h"
+#include "qt/RunInput.h"
 #include "qt/Twips.h"
 
 namespace mdg::qt {
@@ -21,6 +23,7 @@ namespace mdg::qt {
 namespace {
 
 constexpr Integer kTab = 9;
+constexpr int kFontPointSize = 8;
 // Room around the controls of a form that gives no size of its own, in twips.
 constexpr Long kMargin = 120;
 
@@ -29,6 +32,10 @@ constexpr Long kMargin = 120;
 FormWindow::FormWindow(ui::Form& form, QWidget* owner) : QDialog(owner), form_(&form) {
   setObjectName(QString::fromStdString(form.Name()));
   setSizeGripEnabled(false);
+  // The dialogs' places in twips were laid out for an 8-point font.
+  QFont small = font();
+  small.setPointSize(kFontPointSize);
+  setFont(small);
   controls_changed_ = form.ControlsChanged().Connect([this] {
     if (Attached()) SyncControls();
   });
@@ -52,6 +59,7 @@ void FormWindow::Detach() {
   for (auto& entry : bindings_) entry.second->Detach();
   form_ = nullptr;
   customizer_ = nullptr;
+  on_activate_ = nullptr;
 }
 
 void FormWindow::SyncForm() {
@@ -73,6 +81,14 @@ void FormWindow::SyncForm() {
   // writes Left and Top back, rounded to whole pixels).
   const QPoint at(ToPixels(f.Left), ToPixels(f.Top));
   if (at != pos()) move(at);
+}
+
+void FormWindow::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && Attached() && on_activate_) {
+    const std::function<void()> activate = on_activate_;
+    RunInput(activate);
+  }
 }
 
 void FormWindow::moveEvent(QMoveEvent* event) {

@@ -24,6 +24,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <functional>
 #include <map>
 
 #include "platform/controls/Signal.h"
@@ -67,6 +68,9 @@ class FormWindow : public QDialog {
 
   // Not owned; nullptr for none.
   void SetCustomizer(FormCustomizer* customizer) { customizer_ = customizer; }
+  // Runs each time the window becomes the active one (a form's Activate
+  // event, for the dialogs that have one).
+  void SetActivateHandler(std::function<void()> handler) { on_activate_ = std::move(handler); }
   // A widget kept in front of every control (the sizing handles).
   void SetOverlay(QWidget* overlay);
 
@@ -78,6 +82,7 @@ class FormWindow : public QDialog {
   void contextMenuEvent(QContextMenuEvent* event) override;
   // The operator moved the window: the form's Left and Top say where.
   void moveEvent(QMoveEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   // Binds the controls that joined, lets go of those that left, restacks.
@@ -95,6 +100,7 @@ class FormWindow : public QDialog {
   std::map<const controls::Control*, ControlBinding*> bindings_;
   QPointer<QWidget> overlay_;
   FormCustomizer* customizer_ = nullptr;
+  std::function<void()> on_activate_;
   bool passing_on_ = false;
   controls::Subscription controls_changed_;
   controls::Subscription caption_changed_;

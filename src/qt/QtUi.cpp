@@ -194,6 +194,12 @@ void QtUi::SetCustomizer(const ui::Form& form, FormCustomizer* customizer) {
   if (entry.window != nullptr) entry.window->SetCustomizer(customizer);
 }
 
+void QtUi::SetActivateHandler(const ui::Form& form, std::function<void()> handler) {
+  Entry& entry = forms_[&form];
+  entry.on_activate = std::move(handler);
+  if (entry.window != nullptr) entry.window->SetActivateHandler(entry.on_activate);
+}
+
 ui::WindowHandle QtUi::OwnerOf(const ui::Form& form) const {
   auto it = forms_.find(&form);
   return it == forms_.end() ? 0 : it->second.owner;
@@ -286,6 +292,7 @@ FormWindow& QtUi::EnsureWindow(ui::Form& form) {
   if (entry.window == nullptr) {
     entry.window = new FormWindow(form, WindowOfHandle(entry.owner));
     entry.window->SetCustomizer(entry.customizer);
+    entry.window->SetActivateHandler(entry.on_activate);
   }
   return *entry.window;
 }

@@ -56,6 +56,9 @@ class QtUi : public QObject, public ui::Ui {
   FormWindow* WindowOf(const ui::Form& form) const;
   // The customisation mode of a form's window; nullptr for none. Not owned.
   void SetCustomizer(const ui::Form& form, FormCustomizer* customizer);
+  // Runs each time the form's window becomes the active one (the form's
+  // Activate event); an empty function for none.
+  void SetActivateHandler(const ui::Form& form, std::function<void()> handler);
   // The owner window SetOwner gave the form (0 when none).
   ui::WindowHandle OwnerOf(const ui::Form& form) const;
 
@@ -81,6 +84,7 @@ class QtUi : public QObject, public ui::Ui {
     QPointer<FormWindow> window;
     ui::WindowHandle owner = 0;
     FormCustomizer* customizer = nullptr;
+    std::function<void()> on_activate;
     QEventLoop* modal_loop = nullptr;
   };
 
