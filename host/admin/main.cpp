@@ -1,0 +1,124 @@
+// mdg-admin: the reference host's admin window.
+//
+//   mdg-admin [--db FILE] [--operator NAME] [--customize]
+//
+// Without --db it opens the demo site (created when missing, as `mdg demo`
+// does); without --operator it logs on as the site's first operator.
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QMessageBox>
+#include <iostream>
+#include <memory>
+
+#include "AdminSite.h"
+#include "AdminWindow.h"
+#include "ObservedHostClient.h"
+#include "component/SaveAsDialog.h"
+#include "database/Catalog.h"
+#include "dialogs/Forms.h"
+#include "host/client/CommonLibrary.h"
+#include "host/client/HostClient.h"
+#include "platform/errors/Error.h"
+#include "qt/QtLocalizer.h"
+#include "qt/QtUi.h"
+#include "services/ComponentState.h"
+
+namespace {
+
+using namespace mdg;
+
+admin::AdminOptions ParseOptions(const QApplication& app) {
+  QCommandLineParser parser;
+  parser.setApplicationDescription(
+      QStringLiteral("The admin window over a site's master door groups."));
+  parser.addHelpOption();
+  const QCommandLineOption db({"d", "db"},
+                              QStringLiteral("The site database file (default: the demo site, "
+                                             "created when missing)."),
+                              QStringLiteral("FILE"));
+  const QCommandLineOption operator_name(
+      {"o", "operator"},
+      QStringLiteral("The operator to log on as (default: the site's first operator)."),
+      QStringLiteral("NAME"));
+  const QCommandLineOption customize(
+      QStringLiteral("customize"),
+      QStringLiteral("Let the dialogs offer customisation mode (right click)."));
+  parser.addOptions({db, operator_name, customize});
+  parser.process(app);
+  return {parser.value(db).toStdString(), parser.value(operator_name).toStdString(),
+          parser.isSet(customize)};
+}
+
+// Gives the dialogs the Qt customisation controls for as long as it lives.
+class Customization {
+ public:
+  Customization(qt::QtUi& ui, Forms& forms, FSaveAs& save_as) : forms_(forms), save_as_(save_as) {
+    qt::EquipForCustomization(forms.MainView(), ui, layouts_);
+    qt::EquipForCustomization(forms.Warning(), ui, layouts_);
+    qt::EquipForCustomization(save_as, ui, layouts_);
+  }
+  // The dialogs outlive the Ui: they go back to controls that do nothing.
+  ~Customization() {
+    forms_.MainView().SetCustomizationControls(nullptr, nullptr);
+    forms_.Warning().SetCustomizationControls(nullptr, nullptr);
+    save_as_.SetCustomizationControls(nullptr, nullptr);
+  }
+  Customization(const Customization&) = delete;
+  Customization& operator=(const Customization&) = delete;
+
+ private:
+  qt::LayoutStore layouts_;
+  Forms& forms_;
+  FSaveAs& save_as_;
+};
+
+int Run(QApplication& app, const admin::AdminSite& site) {
+  auto host_client = std::make_shared<hostapp::HostClient>("sqlite:" + site.database_file,
+                                                           site.operator_name, site.settings);
+  auto client = std::make_shared<admin::ObservedHostClient>(host_client);
+  qt::QtUi ui("mdg-admin");
+  ComponentState& state = State();
+  state.Ui = &ui;
+  state.NTConnection = client;
+  const hostapp::HostSettings settings = site.settings;
+  state.CommonLibrary = [settings] {
+    return std::make_unique<hostapp::CommonLibrary>(hostapp::CommonLibrary::FromSettings(settings));
+  };
+
+  int status = 0;
+  {
+    FSaveAs& save_as = TheSaveAsDialog();
+    Customization customization(ui, TheForms(), save_as);
+    ui.SetActivateHandler(save_as, [&save_as] { save_as.Form_Activate(); });
+    admin::AdminWindow window(ui, site.database_file, client);
+    host_client->SetHelpHandler([&window](Integer, const std::string& text) {
+      QMessageBox::information(&window, QObject::tr("Help"), QString::fromStdString(text));
+    });
+    window.show();
+    status = app.exec();
+    host_client->SetHelpHandler(nullptr);
+    ui.SetActivateHandler(save_as, nullptr);
+  }
+  state.Component = nullptr;
+  state.Parent.reset();
+  state.SaveAsParent.reset();
+  state.NTConnection.reset();
+  state.Ui = nullptr;
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("mdg-admin"));
+  const admin::AdminOptions options = ParseOptions(app);
+  try {
+    database::InstallCatalog();
+    return Run(app, admin::PrepareSite(options));
+  } catch (const std::exception& e) {
+    std::cerr << "mdg-admin: " << e.what() << "\n";
+    QMessageBox::critical(nullptr, QStringLiteral("mdg-admin"), QString::fromUtf8(e.what()));
+  }
+  return 1;
+}
