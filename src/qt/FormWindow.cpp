@@ -165,10 +165,14 @@ ControlBinding* FormWindow::BindingOf(QObject* object) const {
 }
 
 bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (!Attached()) return false;
+  const QEvent::Type type = event->type();
+  if (!Attached() || (type != QEvent::KeyPress && type != QEvent::FocusIn &&
+                      type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease)) {
+    return false;
+  }
   ControlBinding* binding = BindingOf(watched);
   controls::Control* control = binding != nullptr ? binding->control() : nullptr;
-  switch (event->type()) {
+  switch (type) {
     case QEvent::KeyPress: {
       // A key the widget handles itself comes through here a second time
       // (and travels up its parents): it is the widget's alone then.
