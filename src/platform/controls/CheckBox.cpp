@@ -9,7 +9,7 @@ void CheckBox::SetValue(Integer value) {
   if (value_ == value) return;
   value_ = value;
   Notify(Property::kValue);
-  if (OnClick) OnClick();
+  Fire(OnClick);
 }
 
 bool CheckBox::Click() {

@@ -40,27 +40,27 @@ bool Control::HasFocus() const {
 
 bool Control::Click() {
   if (!AcceptsInput()) return false;
-  if (OnClick) OnClick();
+  Fire(OnClick);
   return true;
 }
 
 Integer Control::KeyDown(Integer key_code, Integer shift) {
   if (!AcceptsInput()) return key_code;
   if (container_ != nullptr) container_->PreviewKeyDown(key_code, shift);
-  if (key_code != 0 && OnKeyDown) OnKeyDown(key_code, shift);
+  if (key_code != 0) Fire(OnKeyDown, key_code, shift);
   return key_code;
 }
 
 Long Control::KeyPress(Long key_ascii) {
   if (!AcceptsInput()) return key_ascii;
   if (container_ != nullptr) container_->PreviewKeyPress(key_ascii);
-  if (key_ascii != 0 && OnKeyPress) OnKeyPress(key_ascii);
+  if (key_ascii != 0) Fire(OnKeyPress, key_ascii);
   return key_ascii;
 }
 
 bool Control::MouseDown(Integer button, Integer shift, Long x, Long y) {
   if (!AcceptsInput()) return false;
-  if (OnMouseDown) OnMouseDown(button, shift, x, y);
+  Fire(OnMouseDown, button, shift, x, y);
   return true;
 }
 

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/controls/Signal.h"
@@ -104,6 +105,21 @@ class Control {
   Signal<Property>& Changed() { return changed_; }
 
  protected:
+  // Runs an event handler. A handler may unload the control's form, which
+  // destroys the control and its handlers, so it runs from a copy; returns
+  // false when the control did not survive it (nothing of it may be touched
+  // after that).
+  template <class Handler, class... Args>
+  bool Fire(const Handler& handler, Args&&... args) {
+    if (!handler) return true;
+    const std::weak_ptr<const int> life = life_;
+    Handler copy = handler;
+    copy(std::forward<Args>(args)...);
+    return !life.expired();
+  }
+  // Expires when the control is destroyed.
+  std::weak_ptr<const int> Life() const { return life_; }
+
   void Notify(Property what) { changed_.Emit(what); }
   // Stores the value and notifies when it differs from the old one.
   template <class T>
@@ -128,6 +144,8 @@ class Control {
   Long width_ = 0;
   Long height_ = 0;
   Signal<Property> changed_;
+  // Expires when the control is destroyed; see Fire.
+  std::shared_ptr<const int> life_ = std::make_shared<const int>(0);
 };
 
 }  // namespace mdg::controls

@@ -127,22 +127,25 @@ bool ListView::ClickItem(int index, bool extend) {
     UnselectAllBut(&item);
     SelectItem(item, true);
   }
-  if (OnItemClick) OnItemClick(item);
-  if (OnClick) OnClick();
+  if (Fire(OnItemClick, item)) Fire(OnClick);
   return true;
 }
 
 bool ListView::DoubleClick(int index) {
   if (!AcceptsInput()) return false;
-  if (index != 0) ClickItem(index);
-  if (OnDblClick) OnDblClick();
+  if (index != 0) {
+    const std::weak_ptr<const int> life = Life();
+    ClickItem(index);
+    if (life.expired()) return true;
+  }
+  Fire(OnDblClick);
   return true;
 }
 
 bool ListView::ClickColumn(int index) {
   if (!AcceptsInput()) return false;
   ColumnHeader& column = Column(index);
-  if (OnColumnClick) OnColumnClick(column);
+  Fire(OnColumnClick, column);
   return true;
 }
 

@@ -51,7 +51,7 @@ void TabStrip::SetSelectedIndex(int index) {
 bool TabStrip::ClickTab(int index) {
   if (!AcceptsInput() || !At(index).visible) return false;
   SetSelectedIndex(index);
-  if (OnClick) OnClick();
+  Fire(OnClick);
   return true;
 }
 
