@@ -1,0 +1,85 @@
+#include "CliSession.h"
+
+#include <algorithm>
+#include <ostream>
+
+#include "host/client/CommonLibrary.h"
+#include "platform/errors/Error.h"
+#include "services/ComponentState.h"
+
+namespace mdg::cli {
+
+CliSession::CliSession(const Site& site, const Terminal& terminal, ui::AnswerMode mode,
+                       SaveAsAnswer save_as)
+    : connection_string_(site.connection_string()),
+      out_(terminal.out),
+      err_(terminal.err),
+      console_(terminal.program, mode, terminal.in, terminal.out, terminal.err, std::move(save_as)),
+      client_(std::make_shared<hostapp::HostClient>(connection_string_, site.operator_name,
+                                                    site.settings)),
+      parent_(std::make_shared<hostapp::HostParent>()) {
+  parent_->SetCallBackHandler([this](const std::string&, Long id, const std::string& action,
+                                     const std::string& text) { OnCallBack(id, action, text); });
+  ComponentState& state = State();
+  state.Ui = &console_;
+  state.CommonLibrary = [settings = site.settings] {
+    return std::make_unique<hostapp::CommonLibrary>(hostapp::CommonLibrary::FromSettings(settings));
+  };
+}
+
+CliSession::~CliSession() {
+  EndComponent();
+  // The process's state outlives the session: the next session (a test runs
+  // many in one process) starts from a clean request.
+  ResetComponentState();
+  ComponentState& state = State();
+  state.NTConnection.reset();
+  state.SaveAsParent.reset();
+  state.CommonLibrary = nullptr;
+  if (state.Ui == &console_) state.Ui = nullptr;
+  parent_->SetCallBackHandler(nullptr);
+}
+
+void CliSession::OnCallBack(Long id, const std::string& action, const std::string& text) {
+  received_.push_back(action);
+  out_ << action << " " << id << (text.empty() ? "" : " ") << text << "\n" << std::flush;
+}
+
+TolvekMasterDoorGroup* CliSession::StartComponent(Long master_door_group_id) {
+  component_ = std::make_unique<TolvekMasterDoorGroup>();
+  // The client comes first, so that a password that cannot be read while
+  // the connection opens is reported to the host's error log.
+  component_->SetNTConnection(client_);
+  component_->SetParent(parent_);
+  component_->SetDBConnectionString(connection_string_);
+  if (component_->GetDBConnection() == nullptr) {
+    EndComponent();
+    return nullptr;
+  }
+  if (master_door_group_id != 0) component_->SetMasterDoorGroupID(master_door_group_id);
+  return component_.get();
+}
+
+void CliSession::RunEventsUntil(const std::string& action) {
+  while (!Received(action) && console_.HasPendingTimers()) console_.DoEvents();
+}
+
+void CliSession::EndComponent(bool after_save_as) {
+  if (!component_) return;
+  try {
+    if (after_save_as) {
+      component_->ShutDownSaveAs();
+    } else if (!component_->ShutDown()) {
+      err_ << "mdg: the component refused to shut down while saving\n";
+    }
+  } catch (const VbError& e) {
+    err_ << "mdg: the component did not shut down cleanly: " << e.description() << "\n";
+  }
+  component_.reset();
+}
+
+bool CliSession::Received(const std::string& action) const {
+  return std::find(received_.begin(), received_.end(), action) != received_.end();
+}
+
+}  // namespace mdg::cli
