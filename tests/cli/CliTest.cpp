@@ -1,0 +1,288 @@
+// The command-line tool driving the component on a demo site, as a host
+// would: each run logs on, opens the component, answers its dialogs from
+// --yes / --no or from what the terminal types, and exits with its code.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "database/Catalog.h"
+#include "database/demo/DemoSite.h"
+#include "host/cli/CliApp.h"
+#include "host/client/SiteSetup.h"
+#include "platform/db/Connection.h"
+#include "testsupport/TempSite.h"
+
+namespace mdg::cli {
+namespace {
+
+using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+constexpr unsigned kDemoSeed = 1;
+// Demo site groups and door groups the tests lean on.
+constexpr Long kFacilities = 2;
+constexpr Long kNightShift = 4;
+constexpr Long kPlantRoom = 5;  // "North Tower Plant Room", in several groups
+
+struct MdgRun {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = testing::MakeTempDir("mdg-cli");
+    setenv("MDG_REGISTRY_FILE", (dir_ / "registry.ini").c_str(), 1);
+    setenv("MDG_ROLE_KEY_FILE", (dir_ / "role.key").c_str(), 1);
+    setenv("MDG_LOG_DIR", dir_.c_str(), 1);
+    database::InstallCatalog();
+    hostapp::CreateSite(
+        db_file(), hostapp::HostSettings::FromEnvironment(),
+        [](db::Connection& owner) { database::GenerateDemoSite(owner, kDemoSeed); });
+    db::OpenOptions options;
+    options.owner = true;
+    owner_ = db::Connection::Open("sqlite:" + db_file(), options);
+  }
+  void TearDown() override {
+    owner_.reset();
+    std::filesystem::remove_all(dir_);
+  }
+
+  std::string db_file() const { return (dir_ / "site.db").string(); }
+
+  // mdg with exactly these arguments; input is what the terminal types.
+  MdgRun MdgRaw(const std::vector<std::string>& args, const std::string& input = "") {
+    std::vector<const char*> argv{"mdg"};
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    std::istringstream in(input);
+    std::ostringstream out, err;
+    // Its own single-instance lock: other test processes may run beside it.
+    const Terminal terminal{in, out, err, "mdg-cli-test-" + std::to_string(::getpid())};
+    const int code = RunCli(static_cast<int>(argv.size()), argv.data(), terminal);
+    return {code, out.str(), err.str()};
+  }
+  // mdg on the test's site.
+  MdgRun Mdg(std::vector<std::string> args, const std::string& input = "") {
+    args.insert(args.end(), {"--db", db_file()});
+    return MdgRaw(args, input);
+  }
+
+  long Count(const std::string& sql, const db::Args& args = {}) {
+    return owner_->Query(sql, args).Field("n").AsLong();
+  }
+  std::vector<Long> Ids(const std::string& sql, const db::Args& args) {
+    std::vector<Long> ids;
+    for (db::Recordset rs = owner_->Query(sql, args); !rs.IsEOF(); rs.MoveNext()) {
+      ids.push_back(rs.Field("id").AsLong());
+    }
+    return ids;
+  }
+  std::vector<Long> Members(Long group) {
+    return Ids(
+        "SELECT DoorGroupID AS id FROM MasterDoorGroupsToDoorGroups WHERE MasterDoorGroupID = ?"
+        " ORDER BY DoorGroupID",
+        {db::Value(group)});
+  }
+  // 0 when no group has the name.
+  Long GroupNamed(const std::string& name) {
+    const std::vector<Long> ids =
+        Ids("SELECT MasterDoorGroupID AS id FROM MasterDoorGroups WHERE MasterDoorGroupName = ?",
+            {db::Value(name)});
+    return ids.empty() ? 0 : ids.front();
+  }
+  // What the component reported to the host's error log, and the host
+  // transactions it left open: nothing, after a run that went well.
+  void ExpectNoErrorsAndNoOpenTransactions() {
+    EXPECT_EQ(Count("SELECT count(*) AS n FROM HostErrorLog"), 0);
+    EXPECT_EQ(Count("SELECT count(*) AS n FROM HostTransactions WHERE Closed = 0"), 0);
+  }
+
+  std::filesystem::path dir_;
+  std::unique_ptr<db::Connection> owner_;
+};
+
+TEST_F(CliTest, NewGroupQueuesItsZonesUnderClosedTransactionsAndTellsTheHost) {
+  const MdgRun run = Mdg({"new", "--name", "Lobby Cover", "--add", "1,2", "--yes"});
+
+  EXPECT_EQ(run.code, 0) << run.out << run.err;
+  const Long id = GroupNamed("Lobby Cover");
+  ASSERT_NE(id, 0);
+  EXPECT_THAT(run.out, HasSubstr("\nADD " + std::to_string(id) + " Lobby Cover\n"));
+  EXPECT_THAT(Members(id), ElementsAreArray({1, 2}));
+  ExpectNoErrorsAndNoOpenTransactions();
+
+  // Every queued zone command is listed once, with its controller and its
+  // closed host transaction.
+  const MdgRun queue = Mdg({"queue"});
+  EXPECT_EQ(queue.code, 0) << queue.err;
+  db::Recordset rs = owner_->Query(
+      "SELECT TranID, ControllerID, DeviceID FROM TransactionSets"
+      " WHERE DeviceType = 'MASTER_ACCESS_ZONE'");
+  int zones = 0;
+  for (; !rs.IsEOF(); rs.MoveNext(), ++zones) {
+    const std::regex line("\n" + std::to_string(rs.Field("TranID").AsLong()) + " +[^\n]*\\(" +
+                          std::to_string(rs.Field("ControllerID").AsLong()) +
+                          "\\) +MASTER_ACCESS_ZONE +" +
+                          std::to_string(rs.Field("DeviceID").AsLong()) + " +closed\n");
+    EXPECT_TRUE(std::regex_search(queue.out, line)) << queue.out;
+  }
+  EXPECT_GT(zones, 0);
+  int listed = 0;
+  for (auto at = queue.out.find("MASTER_ACCESS_ZONE"); at != std::string::npos;
+       at = queue.out.find("MASTER_ACCESS_ZONE", at + 1)) {
+    ++listed;
+  }
+  EXPECT_EQ(listed, zones);
+}
+
+TEST_F(CliTest, DeletionShowsWhatItRemovesAndTheAnswerDecides) {
+  const long credentials =
+      Count("SELECT count(*) AS n FROM UserCredentialFunctions WHERE MasterDoorGroupID = ?",
+            {db::Value(kFacilities)});
+  ASSERT_GT(credentials, 0);
+
+  const MdgRun declined = Mdg({"delete", "--id", std::to_string(kFacilities), "--no"});
+  EXPECT_EQ(declined.code, 1);
+  EXPECT_THAT(declined.out, HasSubstr("CredentialID"));  // the warning's table
+  EXPECT_THAT(declined.out, HasSubstr("-> No\n"));
+  EXPECT_THAT(declined.out, Not(HasSubstr("DELETE")));
+  EXPECT_EQ(GroupNamed("Facilities"), kFacilities);
+
+  const MdgRun accepted = Mdg({"delete", "--id", std::to_string(kFacilities), "--yes"});
+  EXPECT_EQ(accepted.code, 0) << accepted.err;
+  EXPECT_THAT(accepted.out, HasSubstr("-> Yes\nDELETE 2\n"));
+  EXPECT_EQ(GroupNamed("Facilities"), 0);
+  EXPECT_EQ(Count("SELECT count(*) AS n FROM UserCredentialFunctions WHERE MasterDoorGroupID = ?",
+                  {db::Value(kFacilities)}),
+            0);
+  ExpectNoErrorsAndNoOpenTransactions();
+}
+
+TEST_F(CliTest, SaveAsCopiesUnderANameNoGroupOrDoorGroupHas) {
+  struct Case {
+    const char* name;
+    int code;
+  } cases[] = {
+      {"Night Shift Copy", 0},
+      {"Night Shift", 1},        // another master door group's name
+      {"North Tower Lifts", 1},  // a door group's name
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const long groups = Count("SELECT count(*) AS n FROM MasterDoorGroups");
+    const MdgRun run =
+        Mdg({"save-as", "--id", std::to_string(kNightShift), "--name", c.name, "--yes"});
+    EXPECT_EQ(run.code, c.code) << run.out << run.err;
+    EXPECT_THAT(run.out, HasSubstr("SHUTDOWN2 0\n"));
+    if (c.code == 0) {
+      const Long copy = GroupNamed(c.name);
+      ASSERT_NE(copy, 0);
+      EXPECT_THAT(run.out, HasSubstr("ADD " + std::to_string(copy) + " " + c.name + "\n"));
+      EXPECT_EQ(Members(copy), Members(kNightShift));
+    } else {
+      EXPECT_THAT(run.out, Not(HasSubstr("ADD ")));
+      EXPECT_EQ(Count("SELECT count(*) AS n FROM MasterDoorGroups"), groups);
+    }
+  }
+  ExpectNoErrorsAndNoOpenTransactions();
+}
+
+TEST_F(CliTest, SaveAsTakesTheNameTypedAtTheTerminal) {
+  const MdgRun run = Mdg({"save-as", "--id", std::to_string(kNightShift)}, "  Typed Copy \n");
+
+  EXPECT_EQ(run.code, 0) << run.out << run.err;
+  const Long copy = GroupNamed("Typed Copy");
+  ASSERT_NE(copy, 0);
+  EXPECT_THAT(run.out, HasSubstr("ADD " + std::to_string(copy) + " Typed Copy\n"));
+}
+
+TEST_F(CliTest, EditRenamesOnOKAndLeavesTheGroupOnCancel) {
+  struct Case {
+    const char* answer;
+    int code;
+    const char* notification;
+    const char* name_after;
+  } cases[] = {
+      {"--no", 1, "CANCEL 4\n", "Night Shift"},
+      {"--yes", 0, "EDIT 4 Night Shift Two\n", "Night Shift Two"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    const MdgRun run =
+        Mdg({"edit", "--id", std::to_string(kNightShift), "--name", "Night Shift Two", c.answer});
+    EXPECT_EQ(run.code, c.code) << run.out << run.err;
+    EXPECT_THAT(run.out, HasSubstr(c.notification));
+    EXPECT_THAT(run.out, HasSubstr("SHUTDOWN"));
+    EXPECT_EQ(GroupNamed(c.name_after), kNightShift);
+  }
+  // The component lock went with the dialog.
+  EXPECT_EQ(Count("SELECT count(*) AS n FROM HostComponentLocks"), 0);
+  ExpectNoErrorsAndNoOpenTransactions();
+}
+
+TEST_F(CliTest, AnOperatorWhoMayNotAddIsToldAndTheRequestEnds) {
+  const MdgRun run = Mdg({"new", "--name", "Guarded", "--operator", "Guard", "--yes"});
+
+  EXPECT_EQ(run.code, 1);
+  EXPECT_THAT(run.out, HasSubstr("CANCEL 0\nSHUTDOWN 0\n"));
+  EXPECT_EQ(GroupNamed("Guarded"), 0);
+}
+
+TEST_F(CliTest, DeletedDoorGroupLeavesEveryGroupThatHeldIt) {
+  const std::vector<Long> holders =
+      Ids("SELECT MasterDoorGroupID AS id FROM MasterDoorGroupsToDoorGroups WHERE DoorGroupID = ?"
+          " ORDER BY MasterDoorGroupID",
+          {db::Value(kPlantRoom)});
+  ASSERT_GE(holders.size(), 2u);
+  // The host has taken the door group's doors away before it asks.
+  owner_->Execute("DELETE FROM DoorGroupsToAccessZones WHERE DoorGroupID = ?",
+                  {db::Value(kPlantRoom)});
+
+  const MdgRun run = Mdg({"dg-update", "--dg", std::to_string(kPlantRoom), "--name",
+                          "North Tower Plant Room", "--deleted", "--yes"});
+
+  EXPECT_EQ(run.code, 0) << run.out << run.err;
+  EXPECT_EQ(Count("SELECT count(*) AS n FROM MasterDoorGroupsToDoorGroups WHERE DoorGroupID = ?",
+                  {db::Value(kPlantRoom)}),
+            0);
+  EXPECT_EQ(Count("SELECT count(*) AS n FROM HostAuditLog WHERE EntryKind = 'Detail'"
+                  " AND EventText LIKE 'North Tower Plant Room was deleted from %'"),
+            static_cast<long>(holders.size()));
+  EXPECT_GT(Count("SELECT count(*) AS n FROM TransactionSets"
+                  " WHERE DeviceType = 'MASTER_ACCESS_ZONE'"),
+            0);
+  ExpectNoErrorsAndNoOpenTransactions();
+}
+
+TEST_F(CliTest, CommandLinesThatCannotRunExitWithTheUsageCode) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"frobnicate"},
+      {"edit", "--name", "No Id", "--yes"},
+      {"delete", "--id", "3", "--yes", "--no"},
+      {"new", "--name", "Bad List", "--add", "3,x", "--yes"},
+      {"new", "--name", "Unknown Door Group", "--add", "999", "--yes"},
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    const MdgRun run = Mdg(args);
+    EXPECT_EQ(run.code, 2) << run.out << run.err;
+    EXPECT_FALSE(run.err.empty());
+  }
+  EXPECT_EQ(GroupNamed("Unknown Door Group"), 0);
+  const MdgRun missing = MdgRaw({"delete", "--id", "3", "--db", (dir_ / "none.db").string()});
+  EXPECT_EQ(missing.code, 2);
+  EXPECT_THAT(missing.err, HasSubstr("none.db"));
+}
+
+}  // namespace
+}  // namespace mdg::cli
