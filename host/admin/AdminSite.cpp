@@ -16,25 +16,6 @@ namespace fs = std::filesystem;
 
 constexpr unsigned kDemoSeed = 1;
 
-// The demo's registry, key and log stay beside its database unless the
-// environment says otherwise.
-void UseDemoFolder(const fs::path& dir) {
-  fs::create_directories(dir);
-  setenv("MDG_REGISTRY_FILE", (dir / "registry.ini").c_str(), 0);
-  setenv("MDG_ROLE_KEY_FILE", (dir / "role.key").c_str(), 0);
-  setenv("MDG_LOG_DIR", dir.c_str(), 0);
-}
-
-std::string FirstOperator(const std::string& database_file) {
-  db::OpenOptions options;
-  options.owner = true;
-  auto conn = db::Connection::Open("sqlite:" + database_file, options);
-  db::Recordset rs =
-      conn->Query("SELECT OperatorName FROM HostOperators ORDER BY OperatorID LIMIT 1");
-  if (rs.IsEOF()) Raise(err::kAutomationError, "The site has no operator");
-  return rs["OperatorName"].AsString();
-}
-
 }  // namespace
 
 std::string DemoDatabaseFile() {
@@ -46,7 +27,7 @@ AdminSite PrepareSite(const AdminOptions& options) {
   site.database_file = options.database_file;
   if (site.database_file.empty()) {
     site.database_file = DemoDatabaseFile();
-    UseDemoFolder(fs::path(site.database_file).parent_path());
+    hostapp::UseSiteFolder(fs::path(site.database_file).parent_path());
   }
   site.settings = hostapp::HostSettings::FromEnvironment();
   if (options.customize) site.settings.enable_customize = true;
@@ -59,8 +40,8 @@ AdminSite PrepareSite(const AdminOptions& options) {
       database::GenerateDemoSite(owner, kDemoSeed);
     });
   }
-  site.operator_name =
-      options.operator_name.empty() ? FirstOperator(site.database_file) : options.operator_name;
+  site.operator_name = options.operator_name.empty() ? hostapp::FirstOperator(site.database_file)
+                                                     : options.operator_name;
   return site;
 }
 

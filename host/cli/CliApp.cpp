@@ -193,7 +193,7 @@ int Run(const Commands& c, Options& o, const Terminal& terminal) {
   }
   if (*c.demo) {
     const fs::path folder = fs::absolute(o.demo_dir);
-    UseDemoFolder(folder);
+    hostapp::UseSiteFolder(folder);
     o.site.database_file = (folder / "site.db").string();
     if (!fs::exists(o.site.database_file)) {
       CreateSite(o.site.database_file, true, o.seed, terminal.out);

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/db/Connection.h"
+#include "host/client/SiteSetup.h"
 #include "platform/errors/Error.h"
 
 namespace mdg::cli {
@@ -11,23 +11,6 @@ namespace fs = std::filesystem;
 
 std::string DemoDatabaseFile() {
   return (fs::path(MDG_DEMO_DIR) / "site.db").string();
-}
-
-void UseDemoFolder(const fs::path& dir) {
-  fs::create_directories(dir);
-  setenv("MDG_REGISTRY_FILE", (dir / "registry.ini").c_str(), 0);
-  setenv("MDG_ROLE_KEY_FILE", (dir / "role.key").c_str(), 0);
-  setenv("MDG_LOG_DIR", dir.c_str(), 0);
-}
-
-std::string FirstOperator(const std::string& database_file) {
-  db::OpenOptions options;
-  options.owner = true;
-  auto conn = db::Connection::Open("sqlite:" + database_file, options);
-  db::Recordset rs =
-      conn->Query("SELECT OperatorName FROM HostOperators ORDER BY OperatorID LIMIT 1");
-  if (rs.IsEOF()) Raise(err::kAutomationError, "The site has no operator");
-  return rs["OperatorName"].AsString();
 }
 
 std::string ResolveDatabaseFile(const std::string& named) {
@@ -42,7 +25,7 @@ std::string ResolveDatabaseFile(const std::string& named) {
     throw UsageError("No --db given and there is no demo site at " + demo.string() +
                      " (mdg demo --dir " + demo.parent_path().string() + " creates it)");
   }
-  UseDemoFolder(demo.parent_path());
+  hostapp::UseSiteFolder(demo.parent_path());
   return demo.string();
 }
 
@@ -50,8 +33,8 @@ Site ResolveSite(const SiteOptions& options) {
   Site site;
   site.database_file = ResolveDatabaseFile(options.database_file);
   site.settings = hostapp::HostSettings::FromEnvironment();
-  site.operator_name =
-      options.operator_name.empty() ? FirstOperator(site.database_file) : options.operator_name;
+  site.operator_name = options.operator_name.empty() ? hostapp::FirstOperator(site.database_file)
+                                                     : options.operator_name;
   return site;
 }
 

@@ -37,13 +37,6 @@ struct Site {
 // The demo site's database file in the build folder.
 std::string DemoDatabaseFile();
 
-// Keeps the registry file, the role key and the log in dir, unless the
-// environment already names others.
-void UseDemoFolder(const std::filesystem::path& dir);
-
-// The operator with the lowest ID. Raises when the site has none.
-std::string FirstOperator(const std::string& database_file);
-
 // The named database file, or the demo site's (whose folder then holds the
 // registry file, key and log). Raises UsageError when no file is named and
 // there is no demo site, or the named file does not exist.

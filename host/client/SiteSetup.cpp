@@ -2,6 +2,8 @@
 
 #include <sodium.h>
 
+#include <cstdlib>
+
 #include "database/Schema.h"
 #include "host/client/CommonLibrary.h"
 #include "host/client/RegistryFile.h"
@@ -25,6 +27,23 @@ std::string NewPassword() {
 }
 
 }  // namespace
+
+void UseSiteFolder(const std::filesystem::path& dir) {
+  std::filesystem::create_directories(dir);
+  setenv("MDG_REGISTRY_FILE", (dir / "registry.ini").c_str(), 0);
+  setenv("MDG_ROLE_KEY_FILE", (dir / "role.key").c_str(), 0);
+  setenv("MDG_LOG_DIR", dir.c_str(), 0);
+}
+
+std::string FirstOperator(const std::filesystem::path& database_file) {
+  db::OpenOptions options;
+  options.owner = true;
+  auto conn = db::Connection::Open("sqlite:" + database_file.string(), options);
+  db::Recordset rs =
+      conn->Query("SELECT OperatorName FROM HostOperators ORDER BY OperatorID LIMIT 1");
+  if (rs.IsEOF()) Raise(err::kAutomationError, "The site has no operator");
+  return rs["OperatorName"].AsString();
+}
 
 void CreateSite(const std::filesystem::path& database_file, const HostSettings& settings,
                 const std::function<void(db::Connection& owner)>& fill) {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 
 #include "host/client/HostSettings.h"
 #include "platform/db/Connection.h"
@@ -16,5 +17,13 @@ namespace mdg::hostapp {
 // the role is set (e.g. the demo site generator).
 void CreateSite(const std::filesystem::path& database_file, const HostSettings& settings,
                 const std::function<void(db::Connection& owner)>& fill = {});
+
+// Keeps the registry file, the role key and the diagnostic log in dir
+// (created when missing), unless the environment already names others: how
+// the demo site keeps everything beside its database.
+void UseSiteFolder(const std::filesystem::path& dir);
+
+// The site's operator with the lowest ID. Raises when the site has none.
+std::string FirstOperator(const std::filesystem::path& database_file);
 
 }  // namespace mdg::hostapp
