@@ -274,3 +274,19 @@ TEST(ConsoleUiTest, SecondCopyOfTheProgramSeesTheFirst) {
 
 }  // namespace
 }  // namespace mdg::ui
+
+namespace mdg::ui {
+namespace {
+
+TEST(ConsoleUiText, LineBreaksOfMessageTextsPrintAsNewLines) {
+  std::istringstream in;
+  std::ostringstream out, err;
+  ConsoleUi console("mdg-console-text-test", AnswerMode::kYes, in, out, err);
+  console.MsgBox("An error occurred.\r6 - Overflow\r\nLine 3", Buttons::kOKOnly, Icon::kNone, "T");
+  EXPECT_NE(out.str().find("An error occurred.\n6 - Overflow\nLine 3\n"), std::string::npos)
+      << out.str();
+  EXPECT_EQ(out.str().find('\r'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace mdg::ui

@@ -7,6 +7,21 @@
 namespace mdg::ui {
 namespace {
 
+// Message texts break lines with CR (or CR LF), as the dialogs' texts do; a
+// terminal would return to the start of the line and overwrite it.
+std::string AsLines(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r') {
+      out += text[i];
+    } else if (i + 1 >= text.size() || text[i + 1] != '\n') {
+      out += '\n';
+    }
+  }
+  return out;
+}
+
 struct Choice {
   Answer answer;
   const char* label;
@@ -123,7 +138,7 @@ Answer ConsoleUi::MsgBox(const std::string& text, Buttons buttons, Icon icon,
   std::ostream& out = *out_;
   out << "\n[" << title << "]";
   if (const char* word = IconWord(icon)) out << " (" << word << ")";
-  out << "\n" << text << "\n";
+  out << "\n" << AsLines(text) << "\n";
   Answer answer;
   if (mode_ == AnswerMode::kAsk) {
     answer = Ask(buttons);
