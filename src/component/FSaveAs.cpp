@@ -20,8 +20,7 @@ constexpr Long kButtonTop = 1020, kButtonWidth = 1215, kButtonHeight = 375;
 
 }  // namespace
 
-FSaveAs::FSaveAs(ui::Ui& ui)
-    : ui::Form("FSaveAs", ui), Localizer(InertLocalizer()), MhStretch1(InertStretchHandle()) {
+FSaveAs::FSaveAs(ui::Ui& ui) : ui::Form("FSaveAs", ui) {
   KeyPreview = true;
   Width = kFormWidth;
   Height = kFormHeight;
@@ -31,8 +30,7 @@ FSaveAs::~FSaveAs() = default;
 
 void FSaveAs::SetCustomizationControls(std::shared_ptr<ILocalizer> localizer,
                                        std::shared_ptr<IStretchHandle> handles) {
-  Localizer = localizer ? std::move(localizer) : InertLocalizer();
-  MhStretch1 = handles ? std::move(handles) : InertStretchHandle();
+  customization_.SetControls(std::move(localizer), std::move(handles));
 }
 
 FSaveAs::ControlSet& FSaveAs::C() {
@@ -59,14 +57,15 @@ void FSaveAs::CreateControls() {
 
   c.Label1.OnClick = [this] { Label1_Click(); };
   c.txtNewName.OnClick = [this] {
-    if (m_Customizing) SelectForCustomizing(controls_->txtNewName);
+    if (customization_.Active()) customization_.SelectControl(controls_->txtNewName);
   };
   c.txtNewName.OnKeyPress = [this](Long& KeyAscii) { txtNewName_KeyPress(KeyAscii); };
   c.cmdOK.OnClick = [this] {
-    m_Customizing ? SelectForCustomizing(controls_->cmdOK) : cmdOK_Click();
+    customization_.Active() ? customization_.SelectControl(controls_->cmdOK) : cmdOK_Click();
   };
   c.cmdCancel.OnClick = [this] {
-    m_Customizing ? SelectForCustomizing(controls_->cmdCancel) : cmdCancel_Click();
+    customization_.Active() ? customization_.SelectControl(controls_->cmdCancel)
+                            : cmdCancel_Click();
   };
 }
 
@@ -85,12 +84,13 @@ void FSaveAs::Form_Load() {
     CenterForm(*this);
     host::IHostClient& host = Host();
     if (host.EnableCustomize()) {
-      Localizer->SetConnection(Component().DBConnection());
-      Localizer->SetFormNumber(kFormNumber);
-      Localizer->SetAppVersion(ComponentVersion());
-      Localizer->ApplyCustomization();
+      ILocalizer& localizer = customization_.Localizer();
+      localizer.SetConnection(Component().DBConnection());
+      localizer.SetFormNumber(kFormNumber);
+      localizer.SetAppVersion(ComponentVersion());
+      localizer.ApplyCustomization();
       Refresh();
-      Localizer->SetAllowCustomize(true);
+      localizer.SetAllowCustomize(true);
     }
     std::string source_name;
     db::Recordset rs =
@@ -181,41 +181,27 @@ void FSaveAs::SelectAllAndFocus() {
 // --- Unloading -------------------------------------------------------------
 
 void FSaveAs::Form_Unload() {
-  Localizer->ReleaseForm(hwnd());
+  customization_.Localizer().ReleaseForm(hwnd());
   NotifyParent(0, "SHUTDOWN2", "");
-  m_Customizing = false;
-  m_SelectedLabel = nullptr;
+  customization_.Reset();
 }
 
 // --- Customisation mode ----------------------------------------------------
 
 void FSaveAs::Localizer_CustomizeStart() {
-  m_Customizing = true;
-}
-
-void FSaveAs::SelectForCustomizing(controls::Control& control) {
-  MhStretch1->SetContainer(control.Container());
-  Localizer->SelectControl(control, *MhStretch1);
+  customization_.Start();
 }
 
 void FSaveAs::Label1_Click() {
-  if (!m_Customizing) return;
-  controls::Label& label = controls_->Label1;
-  MhStretch1->SetContainer(label.Container());
-  m_SelectedLabel = &label;
-  Localizer->SelectLabel(label, *MhStretch1);
+  if (customization_.Active()) customization_.SelectLabel(controls_->Label1);
 }
 
 void FSaveAs::MhStretch1_Stretched() {
-  Localizer->HandleMoved(m_SelectedLabel, *MhStretch1);
+  customization_.Stretched();
 }
 
 void FSaveAs::Localizer_CustomizeEnd() {
-  MhStretch1->SetVisible(false);
-  MhStretch1->SetLeft(-700000);
-  Refresh();
-  Localizer->EndCustomization();
-  m_Customizing = false;
+  customization_.End(*this);
 }
 
 }  // namespace mdg

@@ -73,7 +73,7 @@ class FSaveAs final : public ui::Form, public ICustomizationEvents {
   void Localizer_CustomizeStart() override;
   void Localizer_CustomizeEnd() override;
   void MhStretch1_Stretched() override;
-  bool Customizing() const { return m_Customizing; }
+  bool Customizing() const { return customization_.Active(); }
 
  protected:
   void CreateControls() override;
@@ -97,7 +97,6 @@ class FSaveAs final : public ui::Form, public ICustomizationEvents {
   void RefuseName(const std::string& text, const std::string& title);
   void SelectAllAndFocus();
   void txtNewName_KeyPress(Long& KeyAscii);
-  void SelectForCustomizing(controls::Control& control);
   void Label1_Click();
 
   Long master_door_group_id_ = 0;
@@ -105,11 +104,8 @@ class FSaveAs final : public ui::Form, public ICustomizationEvents {
   // The window chosen at load to own the dialog; 0 when none.
   ui::WindowHandle owner_ = 0;
 
-  bool m_Customizing = false;
-  controls::Label* m_SelectedLabel = nullptr;
+  CustomizationMode customization_;
 
-  std::shared_ptr<ILocalizer> Localizer;
-  std::shared_ptr<IStretchHandle> MhStretch1;
   std::unique_ptr<ControlSet> controls_;
 };
 

@@ -47,4 +47,39 @@ std::shared_ptr<IStretchHandle> InertStretchHandle() {
   return std::make_shared<NoStretchHandle>();
 }
 
+CustomizationMode::CustomizationMode()
+    : localizer_(InertLocalizer()), handles_(InertStretchHandle()) {}
+
+void CustomizationMode::SetControls(std::shared_ptr<ILocalizer> localizer,
+                                    std::shared_ptr<IStretchHandle> handles) {
+  localizer_ = localizer ? std::move(localizer) : InertLocalizer();
+  handles_ = handles ? std::move(handles) : InertStretchHandle();
+}
+
+void CustomizationMode::SelectControl(controls::Control& control) {
+  handles_->SetContainer(control.Container());
+  localizer_->SelectControl(control, *handles_);
+}
+
+void CustomizationMode::SelectLabel(controls::Label& label) {
+  handles_->SetContainer(label.Container());
+  selected_label_ = &label;
+  localizer_->SelectLabel(label, *handles_);
+}
+
+void CustomizationMode::Stretched() {
+  localizer_->HandleMoved(selected_label_, *handles_);
+}
+
+void CustomizationMode::End(ui::Form& form, const std::function<void()>& after_redraw) {
+  // Far to the left of any window: out of sight until the next selection.
+  constexpr Long kOutOfSight = -700000;
+  handles_->SetVisible(false);
+  handles_->SetLeft(kOutOfSight);
+  form.Refresh();
+  if (after_redraw) after_redraw();
+  localizer_->EndCustomization();
+  active_ = false;
+}
+
 }  // namespace mdg

@@ -12,6 +12,7 @@
 // Used on the user-interface thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,7 @@
 #include "platform/controls/ControlContainer.h"
 #include "platform/controls/Label.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/Ui.h"
 
 namespace mdg {
@@ -80,5 +82,49 @@ class ICustomizationEvents {
 // Stand-ins that do nothing, for a dialog whose front end supplied none.
 std::shared_ptr<ILocalizer> InertLocalizer();
 std::shared_ptr<IStretchHandle> InertStretchHandle();
+
+// A dialog's side of customisation mode: the two controls, whether the
+// operator is customising now, and the label the sizing handles lie over
+// (a drag of the handles resizes that label). Each dialog decides which
+// clicks select what; this keeps the calls to the controls, and their
+// order, the same in every dialog.
+class CustomizationMode {
+ public:
+  CustomizationMode();
+
+  // The real controls, from a front end; a null one leaves an inert stand-in.
+  void SetControls(std::shared_ptr<ILocalizer> localizer, std::shared_ptr<IStretchHandle> handles);
+  ILocalizer& Localizer() const { return *localizer_; }
+  IStretchHandle& Handles() const { return *handles_; }
+
+  bool Active() const { return active_; }
+  // The localisation control started customisation mode.
+  void Start() { active_ = true; }
+
+  // Lays the handles over a control and hands it to the localisation control.
+  void SelectControl(controls::Control& control);
+  // The same for a label, which later drags of the handles then resize.
+  void SelectLabel(controls::Label& label);
+  // The handles were dragged.
+  void Stretched();
+  // The localisation control ended customisation mode: the handles go out of
+  // sight and the form is redrawn. `after_redraw`, when given, runs before
+  // the localisation control hears that the dialog is done.
+  void End(ui::Form& form, const std::function<void()>& after_redraw = {});
+
+  // The label's control went away with the dialog's controls.
+  void ForgetLabel() { selected_label_ = nullptr; }
+  // The dialog unloads: out of the mode, no label selected.
+  void Reset() {
+    active_ = false;
+    selected_label_ = nullptr;
+  }
+
+ private:
+  std::shared_ptr<ILocalizer> localizer_;
+  std::shared_ptr<IStretchHandle> handles_;
+  bool active_ = false;
+  controls::Label* selected_label_ = nullptr;
+};
 
 }  // namespace mdg

@@ -59,8 +59,7 @@ Long DoorGroupIDOfKey(const std::string& key) {
   return CLng(NumberFromText(key.empty() ? key : key.substr(1)));
 }
 
-FMainView::FMainView(ui::Ui& ui)
-    : ui::Form("FMainView", ui), Localizer(InertLocalizer()), MhStretch1(InertStretchHandle()) {
+FMainView::FMainView(ui::Ui& ui) : ui::Form("FMainView", ui) {
   KeyPreview = true;
   Width = kFormWidth;
   Height = kFormHeight;
@@ -70,8 +69,7 @@ FMainView::~FMainView() = default;
 
 void FMainView::SetCustomizationControls(std::shared_ptr<ILocalizer> localizer,
                                          std::shared_ptr<IStretchHandle> handles) {
-  Localizer = localizer ? std::move(localizer) : InertLocalizer();
-  MhStretch1 = handles ? std::move(handles) : InertStretchHandle();
+  customization_.SetControls(std::move(localizer), std::move(handles));
 }
 
 FMainView::ControlSet& FMainView::C() {
@@ -174,7 +172,7 @@ void FMainView::CreateControls() {
 
 void FMainView::DestroyControls() {
   controls_.reset();  // each control leaves the container as it goes
-  m_SelectedLabel = nullptr;
+  customization_.ForgetLabel();
 }
 
 // --- Loading ---------------------------------------------------------------
@@ -270,14 +268,15 @@ bool FMainView::InitObject() {
 }
 
 void FMainView::ApplyCustomization() {
-  Localizer->SetConnection(connection_.get());
-  Localizer->SetFormNumber(kFormNumber);
-  Localizer->SetAppVersion(ComponentVersion());
-  Localizer->ApplyCustomization();
+  ILocalizer& localizer = customization_.Localizer();
+  localizer.SetConnection(connection_.get());
+  localizer.SetFormNumber(kFormNumber);
+  localizer.SetAppVersion(ComponentVersion());
+  localizer.ApplyCustomization();
   Refresh();
   // Customising a dialog part of which the operator may not see would
   // store a layout for a dialog he never saw whole.
-  if (AllTabsVisible()) Localizer->SetAllowCustomize(true);
+  if (AllTabsVisible()) localizer.SetAllowCustomize(true);
 }
 
 // A group whose row has gone keeps the design caption and an empty name; its
@@ -350,24 +349,24 @@ void FMainView::CancelDialog() {
 }
 
 void FMainView::cmdOK_Click() {
-  if (m_Customizing) {
-    SelectForCustomizing(C().cmdOK);
+  if (customization_.Active()) {
+    customization_.SelectControl(C().cmdOK);
     return;
   }
   ValidateAndSave();
 }
 
 void FMainView::cmdCancel_Click() {
-  if (m_Customizing) {
-    SelectForCustomizing(C().cmdCancel);
+  if (customization_.Active()) {
+    customization_.SelectControl(C().cmdCancel);
     return;
   }
   CancelDialog();
 }
 
 void FMainView::cmdHelp_Click() {
-  if (m_Customizing) {
-    SelectForCustomizing(C().cmdHelp);
+  if (customization_.Active()) {
+    customization_.SelectControl(C().cmdHelp);
     return;
   }
   Host().ShowHelp(kHelpTopic);
@@ -393,10 +392,9 @@ void FMainView::Form_QueryUnload(bool& /*cancel*/, ui::UnloadMode mode) {
 }
 
 void FMainView::Form_Unload() {
-  Localizer->ReleaseForm(hwnd());
+  customization_.Localizer().ReleaseForm(hwnd());
   ui().SetOwner(*this, m_OldOwner);
-  m_Customizing = false;
-  m_SelectedLabel = nullptr;
+  customization_.Reset();
   m_DoorGroupIDList.clear();
   UnlockComponent(kMasterDoorGroupComponentType, master_door_group_id_);
   connection_.reset();

@@ -74,7 +74,7 @@ class FMainView : public ui::Form, public ICustomizationEvents {
   // The real customisation controls, from a front end.
   void SetCustomizationControls(std::shared_ptr<ILocalizer> localizer,
                                 std::shared_ptr<IStretchHandle> handles);
-  bool Customizing() const { return m_Customizing; }
+  bool Customizing() const { return customization_.Active(); }
 
   // --- Controls (touching one loads the dialog) ---
   controls::TabStrip& Tabs() { return C().Tabs; }
@@ -165,7 +165,6 @@ class FMainView : public ui::Form, public ICustomizationEvents {
   void CancelDialog();
 
   // A click in customisation mode selects the control instead of acting.
-  void SelectForCustomizing(controls::Control& control);
   void Label_Click(controls::Label& label);
   void CheckBox_Click(controls::CheckBox& box);
   void List_ColumnClick(controls::ListView& list, const controls::ColumnHeader& column);
@@ -219,16 +218,13 @@ class FMainView : public ui::Form, public ICustomizationEvents {
   std::unique_ptr<db::Connection> connection_;
 
   ui::WindowHandle m_OldOwner = 0;
-  bool m_Customizing = false;
-  controls::Label* m_SelectedLabel = nullptr;
+  CustomizationMode customization_;
   Byte m_InitialTab = 0;
   // The member door groups' IDs, "12,7,30"; built when OK is pressed.
   std::string m_DoorGroupIDList;
   // A check box click that only puts back what a customising click toggled.
   bool restoring_check_box_ = false;
 
-  std::shared_ptr<ILocalizer> Localizer;
-  std::shared_ptr<IStretchHandle> MhStretch1;
   std::unique_ptr<ControlSet> controls_;
 };
 

@@ -17,11 +17,11 @@ void FMainView::WireHandlers(ControlSet& c) {
   c.chkTag.OnClick = [this] { CheckBox_Click(controls_->chkTag); };
   c.chkAlert.OnClick = [this] { CheckBox_Click(controls_->chkAlert); };
   c.txtName.OnClick = [this] {
-    if (m_Customizing) SelectForCustomizing(controls_->txtName);
+    if (customization_.Active()) customization_.SelectControl(controls_->txtName);
   };
   c.txtName.OnKeyPress = [](Long& key_ascii) { txtName_KeyPress(key_ascii); };
   c.Tabs.OnMouseDown = [this](Integer, Integer, Long, Long) {
-    if (m_Customizing) SelectForCustomizing(controls_->Tabs);
+    if (customization_.Active()) customization_.SelectControl(controls_->Tabs);
   };
   for (controls::Label* label : {&c.Label0, &c.Label1, &c.Label2}) {
     label->OnClick = [this, label] { Label_Click(*label); };
@@ -40,7 +40,7 @@ void FMainView::WireHandlers(ControlSet& c) {
     controls::ListView* other = side.other;
     controls::Button* single_move = side.single_move;
     list->OnClick = [this, list] {
-      if (m_Customizing) SelectForCustomizing(*list);
+      if (customization_.Active()) customization_.SelectControl(*list);
     };
     list->OnDblClick = [this, list, other] {
       MoveItems(*list, *other);
@@ -56,42 +56,33 @@ void FMainView::WireHandlers(ControlSet& c) {
 // --- Customisation mode ----------------------------------------------------
 
 void FMainView::Localizer_CustomizeStart() {
-  m_Customizing = true;
-}
-
-void FMainView::SelectForCustomizing(controls::Control& control) {
-  MhStretch1->SetContainer(control.Container());
-  Localizer->SelectControl(control, *MhStretch1);
+  customization_.Start();
 }
 
 void FMainView::Label_Click(controls::Label& label) {
-  if (!m_Customizing) return;
-  MhStretch1->SetContainer(label.Container());
-  m_SelectedLabel = &label;
-  Localizer->SelectLabel(label, *MhStretch1);
+  if (customization_.Active()) customization_.SelectLabel(label);
 }
 
 // A box clicked to be customised keeps the value it had: customising
 // changes the dialog's layout, never the group being edited.
 void FMainView::CheckBox_Click(controls::CheckBox& box) {
-  if (!m_Customizing || restoring_check_box_) return;
+  if (!customization_.Active() || restoring_check_box_) return;
   restoring_check_box_ = true;
   box.SetValue(box.Value() == controls::kChecked ? controls::kUnchecked : controls::kChecked);
   restoring_check_box_ = false;
-  SelectForCustomizing(box);
+  customization_.SelectControl(box);
 }
 
 void FMainView::MhStretch1_Stretched() {
-  Localizer->HandleMoved(m_SelectedLabel, *MhStretch1);
+  customization_.Stretched();
 }
 
+// The dialog goes back to the tab it opened on before the localisation
+// control hears that customising is over.
 void FMainView::Localizer_CustomizeEnd() {
-  MhStretch1->SetVisible(false);
-  MhStretch1->SetLeft(-700000);
-  Refresh();
-  if (controls_) controls_->Tabs.SetSelectedIndex(m_InitialTab);
-  Localizer->EndCustomization();
-  m_Customizing = false;
+  customization_.End(*this, [this] {
+    if (controls_) controls_->Tabs.SetSelectedIndex(m_InitialTab);
+  });
 }
 
 }  // namespace mdg

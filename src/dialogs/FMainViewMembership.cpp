@@ -17,8 +17,8 @@ constexpr Long kPercent = 37;
 }  // namespace
 
 void FMainView::cmdAdd_Click() {
-  if (m_Customizing) {
-    SelectForCustomizing(C().cmdAdd);
+  if (customization_.Active()) {
+    customization_.SelectControl(C().cmdAdd);
     return;
   }
   GuardVoid("FMainView:cmdAdd_Click", master_door_group_id_, [&] {
@@ -28,8 +28,8 @@ void FMainView::cmdAdd_Click() {
 }
 
 void FMainView::cmdAddAll_Click() {
-  if (m_Customizing) {
-    SelectForCustomizing(C().cmdAddAll);
+  if (customization_.Active()) {
+    customization_.SelectControl(C().cmdAddAll);
     return;
   }
   GuardVoid("FMainView:cmdAddAll_Click", master_door_group_id_, [&] {
@@ -39,8 +39,8 @@ void FMainView::cmdAddAll_Click() {
 }
 
 void FMainView::cmdRemove_Click() {
-  if (m_Customizing) {
-    SelectForCustomizing(C().cmdRemove);
+  if (customization_.Active()) {
+    customization_.SelectControl(C().cmdRemove);
     return;
   }
   GuardVoid("FMainView:cmdRemove_Click", master_door_group_id_, [&] {
@@ -50,8 +50,8 @@ void FMainView::cmdRemove_Click() {
 }
 
 void FMainView::cmdRemoveAll_Click() {
-  if (m_Customizing) {
-    SelectForCustomizing(C().cmdRemoveAll);
+  if (customization_.Active()) {
+    customization_.SelectControl(C().cmdRemoveAll);
     return;
   }
   GuardVoid("FMainView:cmdRemoveAll_Click", master_door_group_id_, [&] {

@@ -48,8 +48,7 @@ void DesignButton(controls::Button& button, const char* caption, Long left, bool
 
 }  // namespace
 
-FWarning::FWarning(ui::Ui& ui)
-    : ui::Form("FWarning", ui), Localizer(InertLocalizer()), MhStretch1(InertStretchHandle()) {
+FWarning::FWarning(ui::Ui& ui) : ui::Form("FWarning", ui) {
   KeyPreview = true;
   Width = kDesignScaleWidth + kFrameWidth;
   Height = kDesignScaleHeight + kFrameHeight;
@@ -61,8 +60,7 @@ FWarning::~FWarning() {
 
 void FWarning::SetCustomizationControls(std::shared_ptr<ILocalizer> localizer,
                                         std::shared_ptr<IStretchHandle> handles) {
-  Localizer = localizer ? std::move(localizer) : InertLocalizer();
-  MhStretch1 = handles ? std::move(handles) : InertStretchHandle();
+  customization_.SetControls(std::move(localizer), std::move(handles));
 }
 
 FWarning::ControlSet& FWarning::C() {
@@ -129,13 +127,13 @@ void FWarning::CreateControls() {
 
   c.Label0.OnClick = [this] { Label_Click(controls_->Label0); };
   c.cmdOK.OnClick = [this] {
-    m_Customizing ? SelectForCustomizing(controls_->cmdOK) : cmdOK_Click();
+    customization_.Active() ? customization_.SelectControl(controls_->cmdOK) : cmdOK_Click();
   };
   c.cmdYes.OnClick = [this] {
-    m_Customizing ? SelectForCustomizing(controls_->cmdYes) : cmdYes_Click();
+    customization_.Active() ? customization_.SelectControl(controls_->cmdYes) : cmdYes_Click();
   };
   c.cmdNo.OnClick = [this] {
-    m_Customizing ? SelectForCustomizing(controls_->cmdNo) : cmdNo_Click();
+    customization_.Active() ? customization_.SelectControl(controls_->cmdNo) : cmdNo_Click();
   };
   // Only these list views take part in customisation; the others ignore
   // clicks altogether.
@@ -143,14 +141,14 @@ void FWarning::CreateControls() {
        {&c.lvwControllersRunOutofMAZ, &c.lvwConflictCredentials, &c.lvwConflictFGExts,
         &c.lvwDeleteMDG, &c.lvwDeleteFGExt, &c.lvwLocks, &c.lvwUnbundleDoor}) {
     list->OnClick = [this, list] {
-      if (m_Customizing) SelectForCustomizing(*list);
+      if (customization_.Active()) customization_.SelectControl(*list);
     };
   }
 }
 
 void FWarning::DestroyControls() {
   controls_.reset();  // each control leaves the container as it goes
-  m_SelectedLabel = nullptr;
+  customization_.ForgetLabel();
 }
 
 db::Connection& FWarning::Conn() const {
@@ -163,12 +161,13 @@ db::Connection& FWarning::Conn() const {
 void FWarning::Form_Load() {
   GuardVoid("FWarning:Form_Load", 0, [&] {
     if (Host().EnableCustomize()) {
-      Localizer->SetConnection(db_);
-      Localizer->SetFormNumber(kFormNumber);
-      Localizer->SetAppVersion(ComponentVersion());
-      Localizer->ApplyCustomization();
+      ILocalizer& localizer = customization_.Localizer();
+      localizer.SetConnection(db_);
+      localizer.SetFormNumber(kFormNumber);
+      localizer.SetAppVersion(ComponentVersion());
+      localizer.ApplyCustomization();
       Refresh();
-      Localizer->SetAllowCustomize(true);
+      localizer.SetAllowCustomize(true);
     }
     Long type = Warning_Type;
     if (!InitObject(type)) return;
@@ -387,9 +386,8 @@ void FWarning::Form_KeyDown(Integer& KeyCode, Integer /*Shift*/) {
 // --- Unloading -------------------------------------------------------------
 
 void FWarning::Form_Unload() {
-  Localizer->ReleaseForm(hwnd());
-  m_Customizing = false;
-  m_SelectedLabel = nullptr;
+  customization_.Localizer().ReleaseForm(hwnd());
+  customization_.Reset();
   db_ = nullptr;
   nt_connection_ = nullptr;
   parent_.Clear();
@@ -414,32 +412,21 @@ void FWarning::ShowLockWarning(db::Connection& connection, host::IHostClient& cl
 // --- Customisation mode ----------------------------------------------------
 
 void FWarning::Localizer_CustomizeStart() {
-  m_Customizing = true;
-}
-
-void FWarning::SelectForCustomizing(controls::Control& control) {
-  MhStretch1->SetContainer(control.Container());
-  Localizer->SelectControl(control, *MhStretch1);
+  customization_.Start();
 }
 
 void FWarning::Label_Click(controls::Label& label) {
-  if (!m_Customizing) return;
-  MhStretch1->SetDispatchMember5(0);
-  MhStretch1->SetContainer(label.Container());
-  m_SelectedLabel = &label;
-  Localizer->SelectLabel(label, *MhStretch1);
+  if (!customization_.Active()) return;
+  customization_.Handles().SetDispatchMember5(0);
+  customization_.SelectLabel(label);
 }
 
 void FWarning::MhStretch1_Stretched() {
-  Localizer->HandleMoved(m_SelectedLabel, *MhStretch1);
+  customization_.Stretched();
 }
 
 void FWarning::Localizer_CustomizeEnd() {
-  MhStretch1->SetVisible(false);
-  MhStretch1->SetLeft(-700000);
-  Refresh();
-  Localizer->EndCustomization();
-  m_Customizing = false;
+  customization_.End(*this);
 }
 
 }  // namespace mdg

@@ -124,7 +124,7 @@ class FWarning final : public ui::Form, public ILockWarningPresenter, public ICu
   void Localizer_CustomizeStart() override;
   void Localizer_CustomizeEnd() override;
   void MhStretch1_Stretched() override;
-  bool Customizing() const { return m_Customizing; }
+  bool Customizing() const { return customization_.Active(); }
 
   // ILockWarningPresenter: loads the dialog with type Locks and unloads it
   // once the operator has answered.
@@ -179,7 +179,6 @@ class FWarning final : public ui::Form, public ILockWarningPresenter, public ICu
   // and both share the rectangle when both have rows. False: both are empty.
   bool PresentTwoLists(controls::ListView& first, controls::ListView& second);
   void ShowModally();
-  void SelectForCustomizing(controls::Control& control);
   void Label_Click(controls::Label& label);
   db::Connection& Conn() const;
 
@@ -200,13 +199,10 @@ class FWarning final : public ui::Form, public ILockWarningPresenter, public ICu
   bool yes_clicked_ = false;
   bool no_conflict_ = false;
 
-  bool m_Customizing = false;
-  controls::Label* m_SelectedLabel = nullptr;
+  CustomizationMode customization_;
   // The pointer before the dialog was last shown; 0 until the first showing.
   Integer m_SavedMousePointer = 0;
 
-  std::shared_ptr<ILocalizer> Localizer;
-  std::shared_ptr<IStretchHandle> MhStretch1;
   std::unique_ptr<ControlSet> controls_;
 };
 

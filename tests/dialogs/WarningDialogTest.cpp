@@ -11,11 +11,14 @@
 #include "dialogs/WarningFixture.h"
 #include "services/DatabaseLocks.h"
 #include "testsupport/CatalogOverride.h"
+#include "testsupport/RecordingCustomization.h"
 #include "testsupport/SiteBuilder.h"
 
 namespace mdg {
 namespace {
 
+using testing::CustomizationLog;
+using testing::RecordingStretch;
 using testing::Rows;
 using testing::SiteBuilder;
 using testing::WarningFixture;
@@ -361,49 +364,18 @@ TEST_F(WarningDialogTest, TheOwnerWindowDecidesHowTheDialogIsShown) {
 
 // --- Customisation mode ------------------------------------------------------
 
-struct CustomizationLog {
-  std::vector<std::string> calls;
-};
-
-class RecordingStretch : public IStretchHandle {
+// The shared recorder names a label by its caption; here the caption is a
+// looked-up text, so the label is named by its control name instead.
+class LabelNamingLocalizer : public testing::RecordingLocalizer {
  public:
-  explicit RecordingStretch(CustomizationLog& log) : log_(log) {}
-  void SetContainer(controls::ControlContainer* c) override {
-    log_.calls.push_back(std::string("Stretch.Container:") + (c ? "set" : "none"));
-  }
-  void SetVisible(bool v) override { log_.calls.push_back("Stretch.Visible:" + std::to_string(v)); }
-  void SetLeft(Long left) override { log_.calls.push_back("Stretch.Left:" + std::to_string(left)); }
-  void SetDispatchMember5(Integer v) override {
-    log_.calls.push_back("Stretch.Member5:" + std::to_string(v));
-  }
-
- private:
-  CustomizationLog& log_;
-};
-
-class RecordingLocalizer : public ILocalizer {
- public:
-  explicit RecordingLocalizer(CustomizationLog& log) : log_(log) {}
-  void SetConnection(db::Connection* c) override {
-    log_.calls.push_back(std::string("Connection:") + (c ? "set" : "none"));
-  }
-  void SetFormNumber(Long n) override { log_.calls.push_back("FormNumber:" + std::to_string(n)); }
-  void SetAppVersion(const std::string& v) override { log_.calls.push_back("AppVersion:" + v); }
-  void ApplyCustomization() override { log_.calls.push_back("ApplyCustomization"); }
-  void SetAllowCustomize(bool a) override {
-    log_.calls.push_back("AllowCustomize:" + std::to_string(a));
-  }
-  void SelectControl(controls::Control& c, IStretchHandle&) override {
-    log_.calls.push_back("SelectControl:" + c.Name());
-  }
+  explicit LabelNamingLocalizer(CustomizationLog& log)
+      : testing::RecordingLocalizer(log), log_(log) {}
   void SelectLabel(controls::Label& l, IStretchHandle&) override {
     log_.calls.push_back("SelectLabel:" + l.Name());
   }
   void HandleMoved(controls::Label*& l, IStretchHandle&) override {
     log_.calls.push_back("HandleMoved:" + (l ? l->Name() : std::string("none")));
   }
-  void EndCustomization() override { log_.calls.push_back("EndCustomization"); }
-  void ReleaseForm(ui::WindowHandle) override { log_.calls.push_back("ReleaseForm"); }
 
  private:
   CustomizationLog& log_;
@@ -411,7 +383,7 @@ class RecordingLocalizer : public ILocalizer {
 
 TEST_F(WarningDialogTest, InCustomisationModeClicksSelectControlsInsteadOfAnswering) {
   CustomizationLog log;
-  warning.SetCustomizationControls(std::make_shared<RecordingLocalizer>(log),
+  warning.SetCustomizationControls(std::make_shared<LabelNamingLocalizer>(log),
                                    std::make_shared<RecordingStretch>(log));
   env.host->enable_customize = true;
   bool answered_while_customising = false;
