@@ -27,6 +27,7 @@
 #include "dialogs/Forms.h"
 #include "platform/db/Connection.h"
 #include "services/ComponentState.h"
+#include "testsupport/DialogComponent.h"
 #include "testsupport/EngineFixture.h"
 #include "testsupport/ScriptedUi.h"
 
@@ -137,16 +138,6 @@ class FMainViewSaveFixture {
     button.Click();
   }
 
-  class DialogComponent : public IComponentContext {
-   public:
-    explicit DialogComponent(FMainView& dialog) : dialog_(dialog) {}
-    db::Connection* DBConnection() override { return dialog_.DBConnection(); }
-    host::IHostClient* NTConnection() override { return State().NTConnection.get(); }
-    Long MasterDoorGroupID() override { return dialog_.MasterDoorGroupID(); }
-
-   private:
-    FMainView& dialog_;
-  };
   DialogComponent component{dialog};
 };
 

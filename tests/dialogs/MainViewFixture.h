@@ -18,6 +18,7 @@
 #include "dialogs/FMainView.h"
 #include "platform/controls/ListView.h"
 #include "services/ComponentState.h"
+#include "testsupport/DialogComponent.h"
 #include "testsupport/EngineFixture.h"
 
 namespace mdg::testing {
@@ -64,16 +65,6 @@ class MainViewFixture {
   FMainView dialog{env.ui};
 
  private:
-  class DialogComponent : public IComponentContext {
-   public:
-    explicit DialogComponent(FMainView& dialog) : dialog_(dialog) {}
-    db::Connection* DBConnection() override { return dialog_.DBConnection(); }
-    host::IHostClient* NTConnection() override { return State().NTConnection.get(); }
-    Long MasterDoorGroupID() override { return dialog_.MasterDoorGroupID(); }
-
-   private:
-    FMainView& dialog_;
-  };
   DialogComponent component{dialog};
 };
 
