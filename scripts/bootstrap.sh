@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config clang-format
+  build-essential cmake ninja-build ccache pkg-config clang-format
   qt6-base-dev libgl-dev
   libsqlite3-dev sqlite3
   libsodium-dev
