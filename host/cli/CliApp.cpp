@@ -36,7 +36,7 @@ struct Options {
   bool tag = false, no_tag = false, alert = false, no_alert = false;
   std::vector<Long> add, remove;
   Long door_group = 0;
-  std::vector<Long> contain, new_controllers;
+  std::vector<Long> contain, new_controllers, zones;
   bool deleted = false;
 };
 
@@ -133,6 +133,8 @@ Commands Define(CLI::App& app, Options& o) {
       ->check(CLI::PositiveNumber);
   AddIdList(c.dg_check, "--contain", o.contain, "Controller IDs the door group will hold");
   AddIdList(c.dg_check, "--new", o.new_controllers, "Controller IDs the door group gains");
+  AddIdList(c.dg_check, "--zones", o.zones,
+            "Standard access zone IDs the door group will hold (checks door by door)");
 
   c.dg_update = app.add_subcommand(
       "dg-update", "Carry a changed (or deleted) door group into its master door groups");
@@ -181,7 +183,9 @@ int RunRequest(const Commands& c, const Options& o, const Terminal& terminal) {
   }
   if (*c.remove) return DeleteMasterDoorGroup(session, o.id);
   if (*c.save_as) return SaveMasterDoorGroupAs(session, o.id);
-  if (*c.dg_check) return CheckDoorGroupChange(session, o.door_group, o.contain, o.new_controllers);
+  if (*c.dg_check) {
+    return CheckDoorGroupChange(session, o.door_group, o.contain, o.new_controllers, o.zones);
+  }
   return UpdateAfterDoorGroupChange(session, o.door_group, o.name, o.deleted);
 }
 

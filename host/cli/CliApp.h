@@ -8,7 +8,7 @@
 //   mdg edit --id N [--name NAME] [--tag|--no-tag] [--alert|--no-alert] [--add ..] [--remove ..]
 //   mdg delete --id N
 //   mdg save-as --id N [--name NEW]
-//   mdg dg-check --dg N [--contain 1,2] [--new 3]
+//   mdg dg-check --dg N [--contain 1,2] [--new 3] [--zones 11,12]
 //   mdg dg-update --dg N --name NAME [--deleted]
 //   mdg queue
 //

@@ -56,11 +56,11 @@ int SaveMasterDoorGroupAs(CliSession& session, Long id) {
 
 int CheckDoorGroupChange(CliSession& session, Long door_group_id,
                          const std::vector<Long>& controllers_to_contain,
-                         const std::vector<Long>& new_controllers) {
+                         const std::vector<Long>& new_controllers, const std::vector<Long>& zones) {
   TolvekMasterDoorGroup* component = session.StartComponent();
   if (component == nullptr) return kExitFailure;
   const bool may = component->CanUpdateMDGWhenDoorGroupChanged(
-      door_group_id, JoinIds(controllers_to_contain), JoinIds(new_controllers));
+      door_group_id, JoinIds(controllers_to_contain), JoinIds(new_controllers), JoinIds(zones));
   session.EndComponent();
   session.console().out() << (may ? "The change may go ahead.\n"
                                   : "The change must not go ahead.\n");

@@ -24,10 +24,11 @@ int EditMasterDoorGroup(CliSession& session, Long id, const MainViewEdit& edit);
 int DeleteMasterDoorGroup(CliSession& session, Long id);
 // The new name comes with the session (SaveAsAnswer). Success: "ADD".
 int SaveMasterDoorGroupAs(CliSession& session, Long id);
-// Decimal controller IDs, as the host passes them.
+// Decimal controller IDs, as the host passes them; `zones` are the door
+// group's standard access zones after the change (none: judged per controller).
 int CheckDoorGroupChange(CliSession& session, Long door_group_id,
                          const std::vector<Long>& controllers_to_contain,
-                         const std::vector<Long>& new_controllers);
+                         const std::vector<Long>& new_controllers, const std::vector<Long>& zones);
 int UpdateAfterDoorGroupChange(CliSession& session, Long door_group_id,
                                const std::string& door_group_name, bool deleted);
 

@@ -44,7 +44,7 @@ std::vector<ContainingGroup> GroupsContaining(Long DGID) {
 
 bool TolvekMasterDoorGroup::CanUpdateMDGWhenDoorGroupChanged(
     Long DGID, const std::string& strListOfControllersToContain,
-    const std::string& strListOfNewControllersToAdd) {
+    const std::string& strListOfNewControllersToAdd, const std::string& strListOfAccessZones) {
   return Guard(ComponentLocation("CanUpdateMDGWhenDoorGroupChanged"), 0, false, [&] {
     db::Recordset rs = Db().Query(
         "SELECT MasterDoorGroupID FROM MasterDoorGroupsToDoorGroups WHERE DoorGroupID = ? "
@@ -55,9 +55,10 @@ bool TolvekMasterDoorGroup::CanUpdateMDGWhenDoorGroupChanged(
       // Every check runs, so the operator sees all that stands in the way at
       // once rather than one obstacle per attempt.
       const bool zones = CheckZoneAvailabilityDueToDGChange(strListOfControllersToContain);
-      const bool slots = CheckSAZSlotAvailabilityDueToDGChange(DGID, strListOfControllersToContain);
-      const bool conflicts =
-          CheckConflictingControllersDueToDGChange(DGID, strListOfControllersToContain);
+      const bool slots = CheckSAZSlotAvailabilityDueToDGChange(DGID, strListOfControllersToContain,
+                                                               strListOfAccessZones);
+      const bool conflicts = CheckConflictingControllersDueToDGChange(
+          DGID, strListOfControllersToContain, strListOfAccessZones);
       const bool indexes =
           CheckFGIndexSlotAvailabilityDueToDGChange(DGID, strListOfNewControllersToAdd);
       result = zones && slots && conflicts && indexes;
@@ -71,23 +72,26 @@ bool TolvekMasterDoorGroup::CheckZoneAvailabilityDueToDGChange(
     const std::string& strListOfControllersToContain) {
   return Guard(ComponentLocation("CheckZoneAvailabilityDueToDGChange"), 0, false, [&] {
     return RunDoorGroupChangeWarning(ControllersRunOutofMAZDueToDGChange, std::nullopt,
-                                     strListOfControllersToContain);
+                                     strListOfControllersToContain, "");
   });
 }
 
 bool TolvekMasterDoorGroup::CheckSAZSlotAvailabilityDueToDGChange(
-    Long DGID, const std::string& strListOfControllersToContain) {
+    Long DGID, const std::string& strListOfControllersToContain,
+    const std::string& strListOfAccessZones) {
   return Guard(ComponentLocation("CheckSAZSlotAvailabilityDueToDGChange"), 0, false, [&] {
     return RunDoorGroupChangeWarning(MAZexceed8SAZLimitDueToDGChange, DGID,
-                                     strListOfControllersToContain);
+                                     strListOfControllersToContain, strListOfAccessZones);
   });
 }
 
 bool TolvekMasterDoorGroup::CheckConflictingControllersDueToDGChange(
-    Long DGID, const std::string& strListOfControllersToContain) {
+    Long DGID, const std::string& strListOfControllersToContain,
+    const std::string& strListOfAccessZones) {
   return Guard(ComponentLocation("CheckConflictingControllersDueToDGChange"), 0, false, [&] {
     if (strListOfControllersToContain.empty()) return true;
-    return RunDoorGroupChangeWarning(ConflictsDueToDGChange, DGID, strListOfControllersToContain);
+    return RunDoorGroupChangeWarning(ConflictsDueToDGChange, DGID, strListOfControllersToContain,
+                                     strListOfAccessZones);
   });
 }
 
@@ -96,12 +100,13 @@ bool TolvekMasterDoorGroup::CheckFGIndexSlotAvailabilityDueToDGChange(
   return Guard(ComponentLocation("CheckFGIndexSlotAvailabilityDueToDGChange"), 0, false, [&] {
     if (strListOfNewControllersToAdd.empty()) return true;
     return RunDoorGroupChangeWarning(ControllersRunOutofFGIndexDuetoDGChange, DGID,
-                                     strListOfNewControllersToAdd);
+                                     strListOfNewControllersToAdd, "");
   });
 }
 
 bool TolvekMasterDoorGroup::RunDoorGroupChangeWarning(Long type, std::optional<Long> DGID,
-                                                      const std::string& controllers) {
+                                                      const std::string& controllers,
+                                                      const std::string& zones) {
   // The host asks before it changes the door group, with no window of ours
   // open: the warning shows without an owner.
   FWarning& warning = TheForms().Warning();
@@ -110,6 +115,7 @@ bool TolvekMasterDoorGroup::RunDoorGroupChangeWarning(Long type, std::optional<L
   warning.Warning_Type = type;
   if (DGID) warning.DoorGroupID = *DGID;
   warning.ListOfControllers = controllers;
+  warning.ListOfAccessZones = zones;
   warning.EnsureLoaded();
   const bool no_conflict = warning.NoConflict();
   warning.Unload();

@@ -50,8 +50,13 @@ class TolvekMasterDoorGroup : public IComponentContext {
   void RaiseForm();
   bool DeleteMasterDoorGroup();
   void SaveAs(Long FromMasterDoorgroupId);
+  // strListOfAccessZones: the door group's standard access zones after the
+  // change (AccessZoneIDs separated by commas). A host that knows them passes
+  // them, so the checks judge door by door; without them they judge per
+  // controller.
   bool CanUpdateMDGWhenDoorGroupChanged(Long DGID, const std::string& strListOfControllersToContain,
-                                        const std::string& strListOfNewControllersToAdd = "");
+                                        const std::string& strListOfNewControllersToAdd = "",
+                                        const std::string& strListOfAccessZones = "");
   bool UpdateMDGWhenDoorGroupChanged(Long DGID, const std::string& strDGName,
                                      bool bDGDeleted = false);
   bool ShutDown();
@@ -67,15 +72,18 @@ class TolvekMasterDoorGroup : public IComponentContext {
   // Each shows what it finds in the warning dialog.
   bool CheckZoneAvailabilityDueToDGChange(const std::string& strListOfControllersToContain);
   bool CheckSAZSlotAvailabilityDueToDGChange(Long DGID,
-                                             const std::string& strListOfControllersToContain);
+                                             const std::string& strListOfControllersToContain,
+                                             const std::string& strListOfAccessZones);
   bool CheckConflictingControllersDueToDGChange(Long DGID,
-                                                const std::string& strListOfControllersToContain);
+                                                const std::string& strListOfControllersToContain,
+                                                const std::string& strListOfAccessZones);
   bool CheckFGIndexSlotAvailabilityDueToDGChange(Long DGID,
                                                  const std::string& strListOfNewControllersToAdd);
   // Loads the warning dialog with one of the door group change types and
-  // returns its NoConflict; the door group is given to the types that read it.
+  // returns its NoConflict; the door group is given to the types that read it,
+  // the door group's zones after the change to every type.
   bool RunDoorGroupChangeWarning(Long type, std::optional<Long> DGID,
-                                 const std::string& controllers);
+                                 const std::string& controllers, const std::string& zones);
 };
 
 }  // namespace mdg

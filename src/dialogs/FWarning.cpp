@@ -196,6 +196,7 @@ bool FWarning::InitObject(Long& WarningType) {
     CenterForm(*this);
     RequireIdList(ListOfControllers);
     RequireIdList(ListOfDoorGroups);
+    RequireIdList(ListOfAccessZones);
     if (WarningType < DeleteMDG || WarningType > ControllersRunOutofFGIndexDuetoDGChange) {
       return true;  // the design captions, empty lists, Yes and No
     }
@@ -396,6 +397,7 @@ void FWarning::Form_Unload() {
   no_conflict_ = false;
   ListOfControllers.clear();
   ListOfDoorGroups.clear();
+  ListOfAccessZones.clear();
   ui().SetMousePointer(m_SavedMousePointer);
 }
 

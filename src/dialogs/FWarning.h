@@ -62,6 +62,10 @@ class FWarning final : public ui::Form, public ILockWarningPresenter, public ICu
   // Decimal IDs separated by ","; only digits, "," and blanks are accepted.
   std::string ListOfControllers;
   std::string ListOfDoorGroups;
+  // The door group change types: the changed door group's standard access
+  // zones after the change (AccessZoneIDs), when the host knows them. With
+  // them the checks judge door by door; "" leaves them per controller.
+  std::string ListOfAccessZones;
 
   // The connection every check queries; not owned.
   db::Connection* DBConnection() const { return db_; }

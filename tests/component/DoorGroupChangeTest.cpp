@@ -6,6 +6,7 @@
 
 #include "component/ComponentFixture.h"
 #include "dialogs/FWarning.h"
+#include "testsupport/CatalogOverride.h"
 #include "testsupport/SiteBuilder.h"
 
 namespace mdg {
@@ -171,6 +172,26 @@ TEST_F(DoorGroupChangeTest, AFailedUpdateKeepsNothingAndReleasesEveryGroupsLocks
   // Nothing reached the controllers, so no transaction is handed on.
   EXPECT_THAT(f.env.host->ClosedTransactions(), IsEmpty());
   EXPECT_THAT(f.Calls("DetailLogEvent"), IsEmpty());
+}
+
+TEST_F(DoorGroupChangeTest, TheDoorGroupsZonesReachTheChecksThatJudgeDoors) {
+  // Every check that reads the door group asks first for its master door
+  // groups: record what the warning dialog holds at that moment.
+  std::vector<std::string> seen;
+  f.component->GetDBConnection()->SetProcedureCatalog(testing::CatalogOverriding(
+      "SL_MDG_FetchMasterDoorGroupsByDG",
+      [&seen](db::Connection& conn, const db::Args& args, db::OutputValues& out) {
+        const FWarning& w = TheForms().Warning();
+        seen.push_back(std::to_string(w.Warning_Type) + ":" + w.ListOfAccessZones);
+        return testing::SiteProcedure("SL_MDG_FetchMasterDoorGroupsByDG")(conn, args, out);
+      }));
+
+  EXPECT_TRUE(f.component->CanUpdateMDGWhenDoorGroupChanged(kLobby, "7", "7", "31, 32"));
+  EXPECT_TRUE(f.component->CanUpdateMDGWhenDoorGroupChanged(kLobby, "7", "7"));
+
+  EXPECT_THAT(seen, ElementsAre("8:31, 32", "4:31, 32", "9:", "8:", "4:", "9:"));
+  EXPECT_EQ(TheForms().Warning().ListOfAccessZones, "") << "unloading clears it";
+  EXPECT_THAT(f.env.host->ErrorLocations(), IsEmpty());
 }
 
 }  // namespace

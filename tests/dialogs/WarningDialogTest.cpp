@@ -169,11 +169,13 @@ TEST_F(WarningDialogTest, AnIDListWithAnyOtherCharacterFailsBeforeAnyStatement) 
   struct Case {
     const char* controllers;
     const char* door_groups;
+    const char* zones = "";
   } cases[] = {
-      {"7;8", ""}, {"", "10)"}, {"7 OR 1=1", ""}, {"", "10,-1"}, {"7\t8", ""}, {"", "1e3"},
+      {"7;8", ""},  {"", "10)"}, {"7 OR 1=1", ""}, {"", "10,-1"},
+      {"7\t8", ""}, {"", "1e3"}, {"7", "", "3;4"}, {"", "", "1 OR 1=1"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.controllers) + "/" + c.door_groups);
+    SCOPED_TRACE(std::string(c.controllers) + "/" + c.door_groups + "/" + c.zones);
     env.host->Clear();
     env.connection->ResetStats();
     ui.SetMousePointer(ui::kHourglass);
@@ -181,6 +183,7 @@ TEST_F(WarningDialogTest, AnIDListWithAnyOtherCharacterFailsBeforeAnyStatement) 
     warning.Warning_Type = ControllersRunOutofMAZDueToDGChange;
     warning.ListOfControllers = c.controllers;
     warning.ListOfDoorGroups = c.door_groups;
+    warning.ListOfAccessZones = c.zones;
     Load();
 
     EXPECT_EQ(env.connection->stats().statements, 0u);
@@ -304,6 +307,7 @@ TEST_F(WarningDialogTest, UnloadingResetsTheInputsButKeepsTheIDs) {
   warning.DoorGroupID = 10;
   warning.ListOfControllers = "7";
   warning.ListOfDoorGroups = "10";
+  warning.ListOfAccessZones = "3,4";
   warning.SetParentWindow(4242);
   answer = [](FWarning& w) { w.cmdYes_Click(); };
   Load();
@@ -313,6 +317,7 @@ TEST_F(WarningDialogTest, UnloadingResetsTheInputsButKeepsTheIDs) {
   EXPECT_EQ(warning.Warning_Type, 0);
   EXPECT_EQ(warning.ListOfControllers, "");
   EXPECT_EQ(warning.ListOfDoorGroups, "");
+  EXPECT_EQ(warning.ListOfAccessZones, "");
   EXPECT_FALSE(warning.YesClicked());
   EXPECT_FALSE(warning.NoConflict());
   EXPECT_EQ(warning.DBConnection(), nullptr);
