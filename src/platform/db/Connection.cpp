@@ -151,7 +151,12 @@ void Connection::RequireAccess() const {
 }
 
 void Connection::RaiseDbError(std::string_view what) const {
-  Raise(err::kDatabaseError, std::string(what) + ": " + sqlite3_errmsg(db_));
+  // Waiting for another connection's lock ran out: the caller may try again.
+  const int primary = sqlite3_extended_errcode(db_) & 0xff;
+  const bool busy = primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+  Raise(busy ? err::kLockUnavailable : err::kDatabaseError,
+        std::string(what) + ": " + sqlite3_errmsg(db_) +
+            (busy ? " (another connection is writing to it)" : ""));
 }
 
 Connection::Statement& Connection::Prepare(std::string_view sql) {

@@ -29,6 +29,10 @@ inline constexpr std::int32_t kAutomationError = 440;
 inline constexpr std::int32_t kObjectError = -2147221504;
 // A database statement or procedure failed.
 inline constexpr std::int32_t kDatabaseError = -2147217900;
+// A statement gave up waiting for a lock: the database's write lock, which
+// another connection kept past the command timeout, or a lock row that
+// another holder, still there, keeps. Trying again later may succeed.
+inline constexpr std::int32_t kLockUnavailable = -2147217871;
 }  // namespace err
 
 // The error object: what the host's error log receives.
