@@ -79,7 +79,26 @@ std::vector<std::string_view> HostTableStatements() {
       " SequenceName TEXT COLLATE NOCASE NOT NULL PRIMARY KEY,"
       " LastValue INTEGER NOT NULL DEFAULT 0)",
 
-      // Components open for editing, one holder each.
+      // Host client objects logged on to the site: who, where, which
+      // process (its ID and start time in clock ticks since boot, 0 when not
+      // known), and until when (seconds since 1970, UTC) its lease runs.
+      // The client renews the lease while it runs and removes the row when
+      // it ends; a crash leaves the row with a lease that runs out. Locks
+      // name the session that took them (database/Sessions.h).
+      "CREATE TABLE IF NOT EXISTS HostSessions ("
+      " SessionID INTEGER NOT NULL PRIMARY KEY,"
+      " OperatorID INTEGER NOT NULL DEFAULT 0,"
+      " OperatorName TEXT COLLATE NOCASE NOT NULL DEFAULT '',"
+      " WorkstationName TEXT COLLATE NOCASE NOT NULL DEFAULT '',"
+      " ProcessID INTEGER NOT NULL DEFAULT 0,"
+      " ProcessStart INTEGER NOT NULL DEFAULT 0,"
+      " StartedAt TEXT NOT NULL DEFAULT '',"
+      " LeaseExpiresAt INTEGER NOT NULL DEFAULT 0)",
+      "CREATE INDEX IF NOT EXISTS HostSessions_Process"
+      " ON HostSessions (WorkstationName, ProcessID)",
+
+      // Components open for editing, one holder each: the client object
+      // (session) that took the lock. NULL: a holder that named no session.
       "CREATE TABLE IF NOT EXISTS HostComponentLocks ("
       " ComponentType INTEGER NOT NULL,"
       " ComponentID INTEGER NOT NULL,"
@@ -87,6 +106,7 @@ std::vector<std::string_view> HostTableStatements() {
       " OperatorName TEXT COLLATE NOCASE NOT NULL DEFAULT '',"
       " WorkstationName TEXT COLLATE NOCASE NOT NULL DEFAULT '',"
       " LockedAt TEXT NOT NULL DEFAULT '',"
+      " SessionID INTEGER DEFAULT NULL,"
       " PRIMARY KEY (ComponentType, ComponentID))",
   };
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "database/Sessions.h"
 #include "host/client/HostErrors.h"
 
 namespace mdg::hostapp {
@@ -55,6 +56,11 @@ HostClient::HostClient(const std::string& connection_string, const std::string& 
   transaction_ids_ = std::make_unique<TransactionIdPool>(*conn_, kTransactionBlock);
   texts_ = ResourceTexts::Load(settings_.resource_dir, settings_.language);
   help_ = HelpTexts::Load(settings_.resource_dir, settings_.language);
+  // Last: nothing after it may fail and leave the session behind.
+  session_id_ =
+      database::OpenSession(*conn_, operator_id_, operator_name_, computer_name_, kLeaseSeconds);
+  lease_ = std::make_unique<SessionLease>(connection_string, session_id_, kLeaseSeconds,
+                                          std::chrono::seconds(kRenewSeconds));
 }
 
 HostClient::~HostClient() {
@@ -63,9 +69,15 @@ HostClient::~HostClient() {
     try {
       ReleaseComponent(type, id);
     } catch (...) {
-      // A lock that cannot be released now stays until its holder opens
-      // the component again.
+      // A lock that cannot be released now stops blocking once the
+      // session is closed.
     }
+  }
+  lease_.reset();
+  try {
+    database::CloseSession(*conn_, session_id_);
+  } catch (...) {
+    // The lease runs out by itself.
   }
   if (!FlushLogs()) pending_logs_.ReportUnwritten(stderr);
 }

@@ -16,6 +16,14 @@
 // ReleaseComponent write at once: the component calls them outside its own
 // transactions.
 //
+// Each client object is a session of the site (HostSessions): it names the
+// operator, the workstation and the process, and its lease is renewed in the
+// background while the object lives (SessionLease). Component locks belong to
+// the session that took them: no other client object releases or takes them,
+// even one of the same operator at the same workstation, until the holder
+// has gone (its process ended, or its lease ran out on another workstation);
+// then the next one takes the lock over and says so in the audit trail.
+//
 //   hostapp::HostClient client("sqlite:/srv/site.db", "Smith");
 //   component.NTConnection(&client);
 //
@@ -34,6 +42,7 @@
 #include "host/client/HostSettings.h"
 #include "host/client/PendingWrites.h"
 #include "host/client/ResourceTexts.h"
+#include "host/client/SessionLease.h"
 #include "host/client/TransactionIdPool.h"
 #include "platform/db/Connection.h"
 #include "platform/host/HostObjects.h"
@@ -85,18 +94,27 @@ class HostClient : public host::IHostClient {
   std::string ComputerName() override { return computer_name_; }
   Long OperatorID() override { return operator_id_; }
   std::string ServerName() override;
-  // Raises when another holder has the component locked.
+  // Raises when another client object that is still there has the
+  // component locked. A holder that has gone is replaced, with an audit entry.
   void LockComponent(Long type, Long id) override;
-  // True when another operator, or this operator at another workstation,
-  // holds the lock; the texts are then "Operator <name>" and
+  // True when another client object that is still there holds the lock
+  // (another operator, another workstation, or another process of this
+  // operator here); the texts are then "Operator <name>" and
   // "Workstation <name>".
   bool ComponentIsLocked(Long type, Long id, std::string& holder,
                          std::string& holder_detail) override;
-  // Releases this holder's lock only; another holder's lock stays.
+  // Releases this client object's lock only; another holder's lock stays.
   void ReleaseComponent(Long type, Long id) override;
+
+  // This client object's session (HostSessions).
+  Long SessionID() const { return session_id_; }
 
  private:
   static constexpr int kLogWaitSeconds = 1;
+  // How long the session counts as there without a renewal, and how often
+  // it is renewed.
+  static constexpr int kLeaseSeconds = 120;
+  static constexpr int kRenewSeconds = 30;
   void QueueLogRow(std::string sql, db::Args values);
   void WriteOpenTransactions() noexcept;
 
@@ -105,6 +123,8 @@ class HostClient : public host::IHostClient {
   Long operator_id_ = 0;
   std::string operator_name_;
   std::string computer_name_;
+  Long session_id_ = 0;
+  std::unique_ptr<SessionLease> lease_;
   std::unique_ptr<HostSecurity> security_;
   std::unique_ptr<TransactionIdPool> transaction_ids_;
   ResourceTexts texts_;

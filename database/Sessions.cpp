@@ -1,0 +1,169 @@
+#include "database/Sessions.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+
+#include "platform/db/Transaction.h"
+
+namespace mdg::database {
+
+namespace {
+
+constexpr const char* kSequence = "HostSessions";
+constexpr long long kForgetAfterSeconds = 24 * 60 * 60;
+
+// The start time of a process in clock ticks since boot (the 22nd field of
+// /proc/<pid>/stat), or 0 when it cannot be read.
+long long StartOf(long long pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!in || !std::getline(in, line)) return 0;
+  // The command name (field 2) is in parentheses and may hold blanks.
+  const auto close = line.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream fields(line.substr(close + 1));
+  std::string field;
+  for (int n = 3; n <= 22 && fields >> field; ++n) {
+    if (n == 22) return std::stoll(field);
+  }
+  return 0;
+}
+
+long long Int64(const db::Value& v) {
+  if (v.IsNull()) return 0;
+  return v.IsInteger() ? static_cast<long long>(v.integer()) : static_cast<long long>(v.AsDouble());
+}
+
+bool ProcessRuns(long long pid, long long start) {
+  if (pid <= 0) return false;
+  if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM) return false;
+  // A process ID is used again once its process has ended.
+  const long long now_start = StartOf(pid);
+  return start == 0 || now_start == 0 || now_start == start;
+}
+
+}  // namespace
+
+ProcessIdentity ThisProcess() {
+  const long long pid = ::getpid();
+  return {pid, StartOf(pid)};
+}
+
+long long NowSeconds() {
+  return static_cast<long long>(std::time(nullptr));
+}
+
+std::string LocalStamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buf[32];
+  const auto n = std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &local);
+  return std::string(buf, n);
+}
+
+Liveness JudgeHolder(const HolderSession& holder, std::string_view asking_workstation,
+                     long long now) {
+  if (!holder.session_id) return Liveness::kLive;
+  if (!holder.found) return Liveness::kSessionClosed;
+  if (db::EqualsNoCase(holder.workstation, asking_workstation)) {
+    return ProcessRuns(holder.process_id, holder.process_start) ? Liveness::kLive
+                                                                : Liveness::kProcessEnded;
+  }
+  return holder.lease_expires > now ? Liveness::kLive : Liveness::kLeaseExpired;
+}
+
+std::string Describe(Liveness liveness) {
+  switch (liveness) {
+    case Liveness::kLive:
+      return "its holder is still there";
+    case Liveness::kSessionClosed:
+      return "its holder's session was closed without releasing it";
+    case Liveness::kProcessEnded:
+      return "its holder's process has ended";
+    case Liveness::kLeaseExpired:
+      return "its holder's lease has run out";
+  }
+  return "";
+}
+
+HolderSession ReadHolderSession(const db::Recordset& rs) {
+  HolderSession h;
+  const db::Value& named = rs["HolderSessionID"];
+  if (!named.IsNull()) h.session_id = named.AsLong();
+  h.found = !rs["FoundSessionID"].IsNull();
+  if (h.found) {
+    h.workstation = rs["SessionWorkstation"].AsString();
+    h.process_id = Int64(rs["SessionProcessID"]);
+    h.process_start = Int64(rs["SessionProcessStart"]);
+    h.lease_expires = Int64(rs["SessionLeaseExpiresAt"]);
+  }
+  return h;
+}
+
+Long OpenSession(db::Connection& owner, Long operator_id, const std::string& operator_name,
+                 const std::string& workstation, int lease_seconds) {
+  const ProcessIdentity self = ThisProcess();
+  const long long now = NowSeconds();
+  db::Transaction tx(owner);
+  if (owner.Execute("UPDATE HostSequences SET LastValue = LastValue + 1 WHERE SequenceName = ?",
+                    {db::Value(kSequence)}) == 0) {
+    owner.Execute(
+        "INSERT INTO HostSequences (SequenceName, LastValue)"
+        " SELECT ?, COALESCE(MAX(SessionID), 0) + 1 FROM HostSessions",
+        {db::Value(kSequence)});
+  }
+  const Long id = owner
+                      .Query("SELECT LastValue FROM HostSequences WHERE SequenceName = ?",
+                             {db::Value(kSequence)})["LastValue"]
+                      .AsLong();
+  owner.Execute("DELETE FROM HostSessions WHERE LeaseExpiresAt < ?",
+                {db::Value(now - kForgetAfterSeconds)});
+  owner.Execute(
+      "INSERT INTO HostSessions (SessionID, OperatorID, OperatorName, WorkstationName,"
+      " ProcessID, ProcessStart, StartedAt, LeaseExpiresAt) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+      {db::Value(id), db::Value(operator_id), db::Value(operator_name), db::Value(workstation),
+       db::Value(self.id), db::Value(self.start), db::Value(LocalStamp()),
+       db::Value(now + lease_seconds)});
+  tx.Commit();
+  return id;
+}
+
+bool RenewSession(db::Connection& owner, Long session_id, int lease_seconds) {
+  return owner.Execute("UPDATE HostSessions SET LeaseExpiresAt = ? WHERE SessionID = ?",
+                       {db::Value(NowSeconds() + lease_seconds), db::Value(session_id)}) > 0;
+}
+
+void CloseSession(db::Connection& owner, Long session_id) {
+  owner.Execute("DELETE FROM HostSessions WHERE SessionID = ?", {db::Value(session_id)});
+}
+
+std::optional<Long> CallerSession(db::Connection& conn, const std::string& operator_name,
+                                  const std::string& workstation) {
+  const ProcessIdentity self = ThisProcess();
+  auto rs = conn.Query(
+      "SELECT SessionID FROM HostSessions WHERE WorkstationName = ? AND OperatorName = ?"
+      " AND ProcessID = ? AND ProcessStart = ? ORDER BY SessionID DESC LIMIT 1",
+      {db::Value(workstation), db::Value(operator_name), db::Value(self.id),
+       db::Value(self.start)});
+  if (rs.IsEOF()) return std::nullopt;
+  return rs["SessionID"].AsLong();
+}
+
+void AuditTakeover(db::Connection& conn, const Takeover& t) {
+  conn.Execute(
+      "INSERT INTO HostAuditLog (LoggedAt, OperatorID, OperatorName, WorkstationName, EntryKind,"
+      " ComponentKind, ComponentID, EventText)"
+      " SELECT ?, COALESCE((SELECT OperatorID FROM HostOperators WHERE OperatorName = ?), 0),"
+      " ?, ?, 'Lock', ?, ?, ?",
+      {db::Value(LocalStamp()), db::Value(t.operator_name), db::Value(t.operator_name),
+       db::Value(t.workstation), db::Value(t.component_kind), db::Value(t.component_id),
+       db::Value(t.text)});
+}
+
+}  // namespace mdg::database
