@@ -1,24 +1,35 @@
 // Database locks on the credentials and function groups of a master door
 // group.
 //
-// A lock belongs to one holder: an operator at a workstation. While a change
-// to a master door group is written, its credentials and function groups are
-// locked in the name of the operator making it, so that no one else changes
-// them at the same time.
+// A lock belongs to one holder: an operator at a workstation, in a session
+// (database/Sessions.h). While a change to a master door group is written,
+// its credentials and function groups are locked in the name of the operator
+// making it, so that no one else changes them at the same time.
 //
-// "Locked by others" means held by another operator, or by the same operator
-// at another workstation. The caller tells who it is by two optional
-// arguments after the master door group's ID (operator, workstation); locks of
-// exactly that holder are left out. Without them every lock is listed: the
-// caller cannot be told apart from anyone else.
+// The caller tells who it is by two optional arguments after the master door
+// group's ID (operator, workstation). The database runs in the caller's
+// process, so the caller's session is the newest one that this process
+// registered for that operator at that workstation; a caller that registered
+// none has no session. Without the names every lock is listed: the caller
+// cannot be told apart from anyone else.
+//
+// "Locked by others" means held by another operator, by the same operator at
+// another workstation, or by another session of the same operator at the
+// same workstation (another process) - unless the lock or the caller names no
+// session, in which case the names decide, as they always did. A lock whose
+// holder has gone (see Sessions.h) is not held by anyone: it is not listed,
+// and locking takes it over, with an entry in the host's audit trail.
 //
 // What belongs to a master door group:
 // - its credentials: those holding a function at it directly, and the members
 //   of every function group with an extension that holds a function at it;
 // - its function groups: those with an extension that holds a function at it.
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "database/Sessions.h"
 #include "database/procedures/CheckProcedures.h"
 #include "database/procedures/ProcedureSupport.h"
 #include "platform/db/Connection.h"
@@ -33,16 +44,20 @@ namespace {
 // holds of that kind.
 struct LockKind {
   std::string_view what;  // for messages
+  std::string_view plural;
   std::string_view table;
   std::string_view key;
   // The keys the master door group ?1 holds, each once.
   std::string_view members;
-  // The columns the lock lists return, over the lock table as l.
-  std::string_view listHead;
+  // The columns the lock lists return, over the lock table as l, and where
+  // they come from.
+  std::string_view listColumns;
+  std::string_view listFrom;
 };
 
 constexpr LockKind kCredentials{
     "Credential",
+    "credentials",
     "CredentialLocks",
     "CredentialID",
     R"(SELECT CredentialID FROM UserCredentialFunctions WHERE MasterDoorGroupID = ?1
@@ -52,23 +67,29 @@ constexpr LockKind kCredentials{
          ON e.FunctiongroupExtensionID = f.FunctiongroupExtensionID
        INNER JOIN UserCredentialFunctionGroups g ON g.FunctionGroupID = e.FunctionGroupID
        WHERE f.MasterDoorGroupID = ?1)",
-    R"(SELECT l.CredentialID AS CredentialID, l.OperatorName AS OperatorName,
-              l.WorkstationName AS WorkstationName, c.IsTemplate AS IsTemplate
-       FROM CredentialLocks l INNER JOIN UserCredentials c ON c.CredentialID = l.CredentialID)",
+    R"(l.CredentialID AS CredentialID, l.OperatorName AS OperatorName,
+       l.WorkstationName AS WorkstationName, c.IsTemplate AS IsTemplate)",
+    " FROM CredentialLocks l INNER JOIN UserCredentials c ON c.CredentialID = l.CredentialID",
 };
 
 constexpr LockKind kFunctionGroups{
     "Function group",
+    "function groups",
     "FunctionGroupLocks",
     "FunctionGroupID",
     R"(SELECT DISTINCT e.FunctionGroupID FROM FunctionGroupExtensionFunctions f
        INNER JOIN FunctionGroupExtensions e
          ON e.FunctiongroupExtensionID = f.FunctiongroupExtensionID
        WHERE f.MasterDoorGroupID = ?1)",
-    R"(SELECT l.FunctionGroupID AS FunctiongroupID, l.OperatorName AS OperatorName,
-              l.WorkstationName AS WorkstationName
-       FROM FunctionGroupLocks l)",
+    R"(l.FunctionGroupID AS FunctiongroupID, l.OperatorName AS OperatorName,
+       l.WorkstationName AS WorkstationName)",
+    " FROM FunctionGroupLocks l",
 };
+
+// The number of columns the lock lists return; the holder's session columns
+// follow them in listOthers.
+constexpr std::size_t kCredentialColumns = 4;
+constexpr std::size_t kFunctionGroupColumns = 3;
 
 struct Holder {
   std::string operatorName;
@@ -76,75 +97,176 @@ struct Holder {
 };
 
 // The statements of one kind of lock, composed once. The master door group
-// is ?1; the holder is ?2 (operator) and ?3 (workstation).
+// is ?1; the holder is ?2 (operator), ?3 (workstation) and ?4 (its session,
+// NULL for none).
 struct LockStatements {
   std::string what;
+  std::string plural;
+  std::size_t columns;
   std::string listAll;
   std::string listOthers;
   std::string lock;
+  std::string takeOver;  // ?1 the group, ?2 the session that has gone
   std::string unlock;
 };
 
-LockStatements Compose(const LockKind& kind) {
+LockStatements Compose(const LockKind& kind, std::size_t columns) {
   const std::string table(kind.table), key(kind.key), members(kind.members);
-  const std::string list = std::string(kind.listHead) + " WHERE l." + key + " IN (" + members + ")";
+  const std::string inGroup = " WHERE l." + key + " IN (" + members + ")";
   const std::string order = " ORDER BY l." + key;
+  const std::string sameHolder =
+      "l.OperatorName = ?2 AND l.WorkstationName = ?3"
+      " AND (l.SessionID IS NULL OR ?4 IS NULL OR l.SessionID = ?4)";
   return {
       std::string(kind.what),
-      list + order,
-      list + " AND NOT (l.OperatorName = ?2 AND l.WorkstationName = ?3)" + order,
-      "INSERT INTO " + table + " (" + key + ", OperatorName, WorkstationName) SELECT m." + key +
-          ", CAST(?2 AS TEXT), CAST(?3 AS TEXT) FROM (" + members + ") m WHERE NOT EXISTS" +
-          " (SELECT 1 FROM " + table + " l WHERE l." + key + " = m." + key + ")",
-      "DELETE FROM " + table + " WHERE OperatorName = ?2 AND WorkstationName = ?3 AND " + key +
-          " IN (" + members + ")",
+      std::string(kind.plural),
+      columns,
+      "SELECT " + std::string(kind.listColumns) + std::string(kind.listFrom) + inGroup + order,
+      "SELECT " + std::string(kind.listColumns) + ", " + std::string(kHolderSessionColumns) +
+          std::string(kind.listFrom) + std::string(kHolderSessionJoin) + inGroup + " AND NOT (" +
+          sameHolder + ")" + order,
+      "INSERT INTO " + table + " (" + key +
+          ", OperatorName, WorkstationName, SessionID) SELECT m." + key +
+          ", CAST(?2 AS TEXT), CAST(?3 AS TEXT), ?4 FROM (" + members +
+          ") m WHERE NOT EXISTS (SELECT 1 FROM " + table + " l WHERE l." + key + " = m." + key +
+          ")",
+      "DELETE FROM " + table + " WHERE SessionID = ?2 AND " + key + " IN (" + members + ")",
+      "DELETE FROM " + table +
+          " WHERE OperatorName = ?2 AND WorkstationName = ?3"
+          " AND (SessionID IS NULL OR ?4 IS NULL OR SessionID = ?4) AND " +
+          key + " IN (" + members + ")",
   };
 }
 
-db::Args HolderArgs(Long mdg, const Holder& holder) {
-  return {db::Value(mdg), db::Value(holder.operatorName), db::Value(holder.workstation)};
+// The caller: (ID, operator, workstation), and its session when this
+// process registered one.
+struct Caller {
+  Long mdg;
+  Holder holder;
+  std::optional<Long> session;
+
+  db::Args Bound() const {
+    return {db::Value(mdg), db::Value(holder.operatorName), db::Value(holder.workstation),
+            session ? db::Value(*session) : db::Value()};
+  }
+};
+
+Caller RequiredCaller(db::Connection& conn, const db::Args& args, std::string_view procedure) {
+  RequireArgCount(procedure, args, 3);
+  Holder holder{TextArg(args, 1), TextArg(args, 2)};
+  const Long mdg = LongArg(args, 0);
+  std::optional<Long> session = CallerSession(conn, holder.operatorName, holder.workstation);
+  return {mdg, std::move(holder), session};
 }
 
-// The caller's identity for the "are locked" procedures: (ID) alone, or
-// (ID, operator, workstation).
-std::optional<Holder> OptionalHolder(const db::Args& args, std::string_view procedure) {
-  if (args.size() == 1) return std::nullopt;
-  RequireArgCount(procedure, args, 3);
-  return Holder{TextArg(args, 1), TextArg(args, 2)};
-}
+// Other holders' locks of the group, with whether each holder is still
+// there (judged from the caller's workstation). Each session is judged once.
+struct OthersLock {
+  db::Row row;  // the list's columns
+  std::optional<Long> session;
+  Liveness liveness;
+};
 
-// (ID, operator, workstation) of the lock and unlock procedures.
-Holder RequiredHolder(const db::Args& args, std::string_view procedure) {
-  RequireArgCount(procedure, args, 3);
-  return Holder{TextArg(args, 1), TextArg(args, 2)};
+struct OthersLocks {
+  std::vector<std::string> columns;  // the list's columns
+  std::vector<OthersLock> locks;
+};
+
+OthersLocks ListOthers(db::Connection& conn, const LockStatements& sql, const Caller& caller) {
+  auto rs = conn.Query(sql.listOthers, caller.Bound());
+  const long long now = NowSeconds();
+  std::map<Long, Liveness> judged;
+  OthersLocks others;
+  others.columns.assign(rs.Columns().begin(),
+                        rs.Columns().begin() + static_cast<long>(sql.columns));
+  for (std::size_t i = 0; !rs.IsEOF(); rs.MoveNext(), ++i) {
+    const HolderSession holder = ReadHolderSession(rs);
+    Liveness liveness = Liveness::kLive;
+    if (holder.session_id) {
+      auto it = judged.find(*holder.session_id);
+      if (it == judged.end()) {
+        it = judged.emplace(*holder.session_id, JudgeHolder(holder, caller.holder.workstation, now))
+                 .first;
+      }
+      liveness = it->second;
+    }
+    const db::Row& all = rs.Rows()[i];
+    others.locks.push_back({db::Row(all.begin(), all.begin() + static_cast<long>(sql.columns)),
+                            holder.session_id, liveness});
+  }
+  return others;
 }
 
 db::Procedure AreLocked(const LockStatements& sql, std::string_view procedure) {
   return [sql, procedure](db::Connection& conn, const db::Args& args, db::OutputValues&) {
-    const std::optional<Holder> holder = OptionalHolder(args, procedure);
-    const Long mdg = LongArg(args, 0);
-    if (!holder) return conn.Query(sql.listAll, db::Args(1, db::Value(mdg)));
-    return conn.Query(sql.listOthers, HolderArgs(mdg, *holder));
+    if (args.size() == 1) return conn.Query(sql.listAll, db::Args(1, db::Value(LongArg(args, 0))));
+    OthersLocks others = ListOthers(conn, sql, RequiredCaller(conn, args, procedure));
+    std::vector<db::Row> rows;
+    for (OthersLock& lock : others.locks) {
+      if (lock.liveness == Liveness::kLive) rows.push_back(std::move(lock.row));
+    }
+    return db::Recordset(std::move(others.columns), std::move(rows));
   };
 }
 
+// "100, 101, 102" - at most the first ten, then how many more.
+std::string FirstIds(const std::vector<std::string>& ids) {
+  constexpr std::size_t kShown = 10;
+  std::string text;
+  for (std::size_t i = 0; i < ids.size() && i < kShown; ++i) text += (i ? ", " : "") + ids[i];
+  if (ids.size() > kShown) text += " and " + std::to_string(ids.size() - kShown) + " more";
+  return text;
+}
+
+// Takes over the group's locks of the holders that have gone, one audit
+// entry per holder.
+void TakeOver(db::Connection& conn, const LockStatements& sql, const Caller& caller,
+              const std::vector<OthersLock>& gone) {
+  struct Lost {
+    std::string operatorName, workstation;
+    Liveness liveness;
+    std::vector<std::string> ids;
+  };
+  std::map<Long, Lost> bySession;
+  for (const OthersLock& lock : gone) {
+    Lost& lost = bySession[*lock.session];
+    lost.operatorName = lock.row[1].AsString();
+    lost.workstation = lock.row[2].AsString();
+    lost.liveness = lock.liveness;
+    lost.ids.push_back(lock.row[0].AsString());
+  }
+  for (const auto& [session, lost] : bySession) {
+    conn.Execute(sql.takeOver, {db::Value(caller.mdg), db::Value(session)});
+    AuditTakeover(
+        conn,
+        {caller.holder.operatorName, caller.holder.workstation, "Master Door Group", caller.mdg,
+         "Took over the locks on " + sql.plural + " " + FirstIds(lost.ids) +
+             " of master door group " + std::to_string(caller.mdg) + " from " + lost.operatorName +
+             " at " + lost.workstation + ": " + Describe(lost.liveness)});
+  }
+}
+
 // Takes every lock of the kind that the master door group holds, in the
-// holder's name. A lock the holder already has stays. When another holder
-// has one of them, nothing is taken and an error names the lock: the check
-// before (the "are locked" procedure) and the locking are two calls, and
-// someone may have come in between.
+// holder's name and session. A lock the holder already has stays; a lock
+// whose holder has gone is taken over. When another holder that is still
+// there has one of them, nothing is taken and an error (kLockUnavailable)
+// names the lock: the check before (the "are locked" procedure) and the
+// locking are two calls, and someone may have come in between.
 db::Procedure Lock(const LockStatements& sql, std::string_view procedure) {
   return [sql, procedure](db::Connection& conn, const db::Args& args, db::OutputValues&) {
-    const Holder holder = RequiredHolder(args, procedure);
-    const db::Args bound = HolderArgs(LongArg(args, 0), holder);
     db::Transaction tx(conn);
-    auto others = conn.Query(sql.listOthers, bound);
-    if (!others.IsEOF()) {
-      const db::Row& row = others.Rows().front();
-      Raise(err::kDatabaseError, sql.what + " " + row[0].AsString() + " is locked by " +
-                                     row[1].AsString() + " at " + row[2].AsString());
+    const Caller caller = RequiredCaller(conn, args, procedure);
+    std::vector<OthersLock> gone;
+    OthersLocks others = ListOthers(conn, sql, caller);
+    for (OthersLock& lock : others.locks) {
+      if (lock.liveness == Liveness::kLive) {
+        Raise(err::kLockUnavailable, sql.what + " " + lock.row[0].AsString() + " is locked by " +
+                                         lock.row[1].AsString() + " at " + lock.row[2].AsString());
+      }
+      gone.push_back(std::move(lock));
     }
-    conn.Execute(sql.lock, bound);
+    TakeOver(conn, sql, caller, gone);
+    conn.Execute(sql.lock, caller.Bound());
     tx.Commit();
     return db::Recordset();
   };
@@ -154,26 +276,28 @@ db::Procedure Lock(const LockStatements& sql, std::string_view procedure) {
 // other holders stay, whoever asks.
 db::Procedure UnLock(const LockStatements& sql, std::string_view procedure) {
   return [sql, procedure](db::Connection& conn, const db::Args& args, db::OutputValues&) {
-    const Holder holder = RequiredHolder(args, procedure);
-    conn.Execute(sql.unlock, HolderArgs(LongArg(args, 0), holder));
+    conn.Execute(sql.unlock, RequiredCaller(conn, args, procedure).Bound());
     return db::Recordset();
   };
 }
 
 void Add(db::ProcedureCatalog& catalog, std::string_view name,
-         db::Procedure (*make)(const LockStatements&, std::string_view), const LockKind& kind) {
-  catalog.Register(std::string(name), make(Compose(kind), name));
+         db::Procedure (*make)(const LockStatements&, std::string_view), const LockKind& kind,
+         std::size_t columns) {
+  catalog.Register(std::string(name), make(Compose(kind, columns), name));
 }
 
 }  // namespace
 
 void RegisterLockProcedures(db::ProcedureCatalog& catalog) {
-  Add(catalog, "SL_MDG_AreMasterDoorGroupUserCredentialsLocked", AreLocked, kCredentials);
-  Add(catalog, "SL_MDG_AreMasterDoorGroupFGsLocked", AreLocked, kFunctionGroups);
-  Add(catalog, "SL_MDG_LockMasterDoorGroupCredentials", Lock, kCredentials);
-  Add(catalog, "SL_MDG_LockMasterDoorGroupFGs", Lock, kFunctionGroups);
-  Add(catalog, "SL_MDG_UnLockMasterDoorGroupCredentials", UnLock, kCredentials);
-  Add(catalog, "SL_MDG_UnLockMasterDoorGroupFGs", UnLock, kFunctionGroups);
+  Add(catalog, "SL_MDG_AreMasterDoorGroupUserCredentialsLocked", AreLocked, kCredentials,
+      kCredentialColumns);
+  Add(catalog, "SL_MDG_AreMasterDoorGroupFGsLocked", AreLocked, kFunctionGroups,
+      kFunctionGroupColumns);
+  Add(catalog, "SL_MDG_LockMasterDoorGroupCredentials", Lock, kCredentials, kCredentialColumns);
+  Add(catalog, "SL_MDG_LockMasterDoorGroupFGs", Lock, kFunctionGroups, kFunctionGroupColumns);
+  Add(catalog, "SL_MDG_UnLockMasterDoorGroupCredentials", UnLock, kCredentials, kCredentialColumns);
+  Add(catalog, "SL_MDG_UnLockMasterDoorGroupFGs", UnLock, kFunctionGroups, kFunctionGroupColumns);
 }
 
 }  // namespace mdg::database

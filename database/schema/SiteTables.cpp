@@ -318,14 +318,17 @@ constexpr std::string_view kPanelExtensionZonesByController =
 // --- Database locks ----------------------------------------------------------
 
 // One holder per credential or function group: the operator and the
-// workstation that took the lock.
+// workstation that took the lock, and the host session of the process that
+// took it (HostSessions; NULL when that process registered none). A lock
+// whose session has gone no longer blocks (database/Sessions.h).
 constexpr std::string_view kCredentialLocks = R"(
 CREATE TABLE CredentialLocks (
   CredentialID INTEGER NOT NULL PRIMARY KEY
     REFERENCES UserCredentials (CredentialID) ON DELETE CASCADE,
   OperatorName TEXT NOT NULL COLLATE NOCASE,
   WorkstationName TEXT NOT NULL COLLATE NOCASE,
-  LockedAt TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP
+  LockedAt TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP,
+  SessionID INTEGER DEFAULT NULL
 ))";
 constexpr std::string_view kCredentialLocksByHolder =
     "CREATE INDEX IX_CredentialLocks_Holder ON CredentialLocks (OperatorName, WorkstationName)";
@@ -336,7 +339,8 @@ CREATE TABLE FunctionGroupLocks (
     REFERENCES FunctionGroups (FunctionGroupID) ON DELETE CASCADE,
   OperatorName TEXT NOT NULL COLLATE NOCASE,
   WorkstationName TEXT NOT NULL COLLATE NOCASE,
-  LockedAt TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP
+  LockedAt TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP,
+  SessionID INTEGER DEFAULT NULL
 ))";
 constexpr std::string_view kFunctionGroupLocksByHolder =
     "CREATE INDEX IX_FunctionGroupLocks_Holder"

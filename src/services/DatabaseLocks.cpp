@@ -1,9 +1,18 @@
 #include "services/DatabaseLocks.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <thread>
+
 #include "platform/db/Connection.h"
+#include "platform/errors/Error.h"
 #include "services/ComponentState.h"
 #include "services/Context.h"
 #include "services/ErrorReport.h"
+#include "services/Logging.h"
 
 namespace mdg {
 
@@ -45,15 +54,83 @@ bool StoreRows(db::Recordset& rs, DynArray<Entry>& list, Read read) {
   return true;
 }
 
+class SteadyClock : public ILockWaitClock {
+ public:
+  double NowSeconds() override {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  }
+  void Sleep(double seconds) override {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  }
+};
+
+ILockWaitClock* g_wait_clock = nullptr;
+
+ILockWaitClock& WaitClock() {
+  static SteadyClock steady;
+  return g_wait_clock ? *g_wait_clock : steady;
+}
+
+// One try waits this long for the database; between tries that another
+// holder's lock stopped at once, the wait pauses this long.
+constexpr int kTrySeconds = 5;
+constexpr double kPauseSeconds = 1;
+
+// Tells the progress display (when one is shown) what the locks wait for.
+void ShowWaiting(Long id, const std::string& reason, double waited, bool first) {
+  if (first) {
+    WriteToLogFile("Waiting for the locks of master door group " + std::to_string(id) + ": " +
+                   reason);
+  }
+  if (State().Progress != nullptr) {
+    State().Progress->SetText(
+        Host().GRS(2826, {reason, std::to_string(static_cast<long>(waited))}));
+  }
+  LetEventsRun();
+}
+
 // Runs the credential statement and then the function group statement of one
-// kind (lock or unlock) without a time limit: another operator's short
-// transaction must not make them fail.
-void RunBothWithoutTimeout(db::Connection& db, const char* credentials, const char* groups,
-                           Long id) {
+// kind (lock or unlock). While the database or another holder keeps them
+// waiting (kLockUnavailable), tries them again, showing what they wait for,
+// until kLockWaitSeconds have passed. Returns what stood in the way when the
+// time ran out; nothing when both statements ran. Inside a transaction a try
+// cannot be repeated: the one try waits for the database as long as the
+// bound allows.
+std::optional<std::string> RunBothWithinBound(db::Connection& db, const char* credentials,
+                                              const char* groups, Long id) {
   const db::Args args = LockArgs(id);
-  db.SetCommandTimeout(0);
-  db.Call(credentials, args);
-  db.Call(groups, args);
+  ILockWaitClock& clock = WaitClock();
+  const double deadline = clock.NowSeconds() + kLockWaitSeconds;
+  const bool once = db.InTransaction();
+  for (bool first = true;; first = false) {
+    const double left = deadline - clock.NowSeconds();
+    db.SetCommandTimeout(once ? kLockWaitSeconds
+                              : std::clamp(static_cast<int>(std::ceil(left)), 1, kTrySeconds));
+    try {
+      db.Call(credentials, args);
+      db.Call(groups, args);
+      return std::nullopt;
+    } catch (const VbError& e) {
+      if (e.number() != err::kLockUnavailable || once) throw;
+      const double now = clock.NowSeconds();
+      if (now >= deadline) return e.description();
+      ShowWaiting(id, e.description(), now + kLockWaitSeconds - deadline, first);
+      clock.Sleep(std::min(kPauseSeconds, deadline - now));
+    }
+  }
+}
+
+// Releases what a lock attempt that gave up may have taken. Never throws:
+// whatever stays is released when this process's session ends.
+void ReleaseAfterFailure(db::Connection& db, Long id) noexcept {
+  try {
+    db.SetCommandTimeout(kTrySeconds);
+    const db::Args args = LockArgs(id);
+    db.Call("SL_MDG_UnLockMasterDoorGroupCredentials", args);
+    db.Call("SL_MDG_UnLockMasterDoorGroupFGs", args);
+  } catch (...) {
+  }
 }
 
 }  // namespace
@@ -98,8 +175,22 @@ bool ObtainLocks(Long MasterDoorGroupID, Long LockMode, host::WindowHandle owner
     }
     if (LockMode == kMasterDoorGroupLockMode) {
       ConnectionSettingsRestorer restore(db);
-      RunBothWithoutTimeout(db, "SL_MDG_LockMasterDoorGroupCredentials",
-                            "SL_MDG_LockMasterDoorGroupFGs", MasterDoorGroupID);
+      std::optional<std::string> in_the_way;
+      try {
+        in_the_way = RunBothWithinBound(db, "SL_MDG_LockMasterDoorGroupCredentials",
+                                        "SL_MDG_LockMasterDoorGroupFGs", MasterDoorGroupID);
+      } catch (...) {
+        ReleaseAfterFailure(db, MasterDoorGroupID);
+        throw;
+      }
+      if (in_the_way) {
+        ReleaseAfterFailure(db, MasterDoorGroupID);
+        WriteToLogFile("Gave up waiting for the locks of master door group " +
+                       std::to_string(MasterDoorGroupID) + ": " + *in_the_way);
+        ShowInfo(Host().GRS(2827, {std::to_string(kLockWaitSeconds), *in_the_way}),
+                 Host().GRS(2707));
+        return false;
+      }
     }
     return true;
   });
@@ -110,9 +201,19 @@ void ReleaseLocks(Long MasterDoorGroupID, Long LockMode) {
     if (LockMode != kMasterDoorGroupLockMode) return;
     db::Connection& db = Db();
     ConnectionSettingsRestorer restore(db);
-    RunBothWithoutTimeout(db, "SL_MDG_UnLockMasterDoorGroupCredentials",
-                          "SL_MDG_UnLockMasterDoorGroupFGs", MasterDoorGroupID);
+    const std::optional<std::string> in_the_way =
+        RunBothWithinBound(db, "SL_MDG_UnLockMasterDoorGroupCredentials",
+                           "SL_MDG_UnLockMasterDoorGroupFGs", MasterDoorGroupID);
+    if (in_the_way) {
+      Raise(err::kLockUnavailable, "The locks could not be released within " +
+                                       std::to_string(kLockWaitSeconds) +
+                                       " seconds: " + *in_the_way);
+    }
   });
+}
+
+void SetLockWaitClock(ILockWaitClock* clock) {
+  g_wait_clock = clock;
 }
 
 }  // namespace mdg

@@ -2,6 +2,9 @@
 // who sees whose locks, what a lock takes and what an unlock releases.
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "database/Sessions.h"
 #include "platform/errors/Error.h"
 #include "testsupport/ErrorNumber.h"
 #include "testsupport/SiteBuilder.h"
@@ -215,7 +218,8 @@ TEST_F(LockProcedures, LockingWhatAnotherHolderHasTakesNothing) {
   EXPECT_EQ(testing::ErrorNumberOf([&] {
               conn_->Call("SL_MDG_LockMasterDoorGroupCredentials", {5, "alice", "WS1"});
             }),
-            err::kDatabaseError);
+            err::kLockUnavailable)
+      << "the caller may try again once the holder is done";
   EXPECT_TRUE(Held("CredentialLocks", "CredentialID", "alice", "WS1").empty());
   EXPECT_EQ(Held("CredentialLocks", "CredentialID", "bob", "WS2"), (std::vector<long>{102}));
 }
@@ -243,6 +247,125 @@ TEST_F(LockProcedures, UnlockingReleasesOnlyTheHoldersLocksOfTheGroup) {
     EXPECT_EQ(Held("FunctionGroupLocks", "FunctionGroupID", "alice", "WS1"), tc.groupsLeft)
         << tc.op << " at " << tc.ws;
   }
+}
+
+// Holders with a session: whether a lock still blocks depends on whether its
+// holder is still there, judged from the caller's workstation.
+class LockHolders : public LockProcedures {
+ protected:
+  // Bob's session on a workstation, as his process left it.
+  void Session(Long id, const char* workstation, long long pid, long long start,
+               long long lease_expires, const char* op = "bob") {
+    site_.owner().Execute(
+        "INSERT INTO HostSessions (SessionID, OperatorName, WorkstationName, ProcessID,"
+        " ProcessStart, LeaseExpiresAt) VALUES (?, ?, ?, ?, ?, ?)",
+        {id, op, workstation, pid, start, lease_expires});
+  }
+  void HoldIn(const char* table, const char* key, long id, const char* op, const char* ws,
+              std::optional<Long> session) {
+    site_.owner().Execute(std::string("INSERT INTO ") + table + " (" + key +
+                              ", OperatorName, WorkstationName, SessionID) VALUES (?, ?, ?, ?)",
+                          {id, op, ws, session ? db::Value(*session) : db::Value()});
+  }
+  std::vector<std::string> Takeovers() {
+    auto rs = site_.owner().Query(
+        "SELECT OperatorName || '@' || WorkstationName || ' ' || ComponentKind || ' ' ||"
+        " ComponentID || ': ' || EventText AS e FROM HostAuditLog WHERE EntryKind = 'Lock'"
+        " ORDER BY rowid");
+    std::vector<std::string> out;
+    for (; !rs.IsEOF(); rs.MoveNext()) out.push_back(rs["e"].AsString());
+    return out;
+  }
+  const ProcessIdentity self_ = ThisProcess();
+  const long long now_ = NowSeconds();
+};
+
+TEST_F(LockHolders, ALockBlocksOnlyWhileItsHolderIsThere) {
+  const struct {
+    const char* what;
+    const char* workstation;  // of bob's session; alice asks from WS1
+    long long pid, start, lease_expires;
+    bool session_row;
+    bool named;  // the lock names the session
+    bool listed;
+  } cases[] = {
+      {"process running on the caller's workstation", "WS1", self_.id, self_.start, now_ - 60, true,
+       true, true},
+      {"process ID now another process's", "WS1", self_.id, self_.start + 1, now_ + 60, true, true,
+       false},
+      {"lease running on another workstation", "WS2", 1, 0, now_ + 60, true, true, true},
+      {"lease run out on another workstation", "WS2", self_.id, self_.start, now_ - 1, true, true,
+       false},
+      {"session closed", "WS2", 1, 0, now_ + 60, false, true, false},
+      {"no session named: held until released", "WS2", 1, 0, now_ - 60, false, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    site_.owner().Execute("DELETE FROM CredentialLocks");
+    site_.owner().Execute("DELETE FROM FunctionGroupLocks");
+    site_.owner().Execute("DELETE FROM HostSessions");
+    if (c.session_row) Session(77, c.workstation, c.pid, c.start, c.lease_expires);
+    const std::optional<Long> session = c.named ? std::optional<Long>(77) : std::nullopt;
+    HoldIn("CredentialLocks", "CredentialID", 102, "bob", c.workstation, session);
+    HoldIn("FunctionGroupLocks", "FunctionGroupID", 20, "bob", c.workstation, session);
+
+    const std::vector<long> credentials = c.listed ? std::vector<long>{102} : std::vector<long>{};
+    const std::vector<long> groups = c.listed ? std::vector<long>{20} : std::vector<long>{};
+    EXPECT_EQ(LongColumn(conn_->Call(kAreCredentialsLocked, {5, "alice", "WS1"}), "CredentialID"),
+              credentials);
+    EXPECT_EQ(LongColumn(conn_->Call(kAreFGsLocked, {5, "alice", "WS1"}), "FunctiongroupID"),
+              groups);
+    const long error = testing::ErrorNumberOf([&] {
+      conn_->Call("SL_MDG_LockMasterDoorGroupCredentials", {5, "alice", "WS1"});
+    });
+    EXPECT_EQ(error, c.listed ? err::kLockUnavailable : 0);
+    EXPECT_EQ(Held("CredentialLocks", "CredentialID", "alice", "WS1"),
+              c.listed ? std::vector<long>{} : (std::vector<long>{100, 101, 102}));
+  }
+}
+
+TEST_F(LockHolders, LockingTakesOverFromAHolderThatHasGoneAndSaysSo) {
+  Session(77, "WS2", self_.id, self_.start, now_ - 1);  // bob's lease ran out
+  HoldIn("CredentialLocks", "CredentialID", 100, "bob", "WS2", 77);
+  HoldIn("CredentialLocks", "CredentialID", 102, "bob", "WS2", 77);
+  HoldIn("CredentialLocks", "CredentialID", 103, "bob", "WS2", 77);  // group 6's: stays
+  HoldIn("FunctionGroupLocks", "FunctionGroupID", 20, "bob", "WS2", 77);
+
+  conn_->Call("SL_MDG_LockMasterDoorGroupCredentials", {5, "alice", "WS1"});
+  conn_->Call("SL_MDG_LockMasterDoorGroupFGs", {5, "alice", "WS1"});
+
+  EXPECT_EQ(Held("CredentialLocks", "CredentialID", "alice", "WS1"),
+            (std::vector<long>{100, 101, 102}));
+  EXPECT_EQ(Held("FunctionGroupLocks", "FunctionGroupID", "alice", "WS1"), (std::vector<long>{20}));
+  EXPECT_EQ(Held("CredentialLocks", "CredentialID", "bob", "WS2"), (std::vector<long>{103}));
+  EXPECT_EQ(Takeovers(), (std::vector<std::string>{
+                             "alice@WS1 Master Door Group 5: Took over the locks on credentials "
+                             "100, 102 of master door group 5 from bob at WS2: its holder's "
+                             "lease has run out",
+                             "alice@WS1 Master Door Group 5: Took over the locks on function "
+                             "groups 20 of master door group 5 from bob at WS2: its holder's "
+                             "lease has run out"}));
+}
+
+// Two processes of one operator at one workstation are two holders: neither
+// counts the other's locks as its own, nor releases them.
+TEST_F(LockHolders, AnotherSessionOfTheSameOperatorAndWorkstationIsAnotherHolder) {
+  Session(77, "WS1", 1, 0, now_ + 60, "alice");  // the first process, still running
+  HoldIn("CredentialLocks", "CredentialID", 100, "alice", "WS1", 77);
+  const Long mine = OpenSession(site_.owner(), 0, "alice", "WS1", 60);
+
+  EXPECT_EQ(LongColumn(conn_->Call(kAreCredentialsLocked, {5, "alice", "WS1"}), "CredentialID"),
+            (std::vector<long>{100}));
+  conn_->Call("SL_MDG_UnLockMasterDoorGroupCredentials", {5, "alice", "WS1"});
+  EXPECT_EQ(CountRows(*conn_, "SELECT COUNT(*) FROM CredentialLocks WHERE SessionID = 77"), 1);
+
+  site_.owner().Execute("DELETE FROM CredentialLocks");
+  conn_->Call("SL_MDG_LockMasterDoorGroupCredentials", {5, "alice", "WS1"});
+  EXPECT_EQ(CountRows(*conn_, "SELECT COUNT(*) FROM CredentialLocks WHERE SessionID = " +
+                                  std::to_string(mine)),
+            3)
+      << "the locks name the caller's session";
+  EXPECT_TRUE(Takeovers().empty());
 }
 
 }  // namespace

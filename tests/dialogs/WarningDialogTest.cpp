@@ -142,8 +142,8 @@ TEST_F(WarningDialogTest, LocksHeldByOthersAreListedInOneWarningCredentialsFirst
       .FunctionGroup(30, "Cleaners")
       .FunctionGroupExtension(300, 30, "1")
       .ExtensionFunction(3000, 300, 5, 1);
-  env.owner().Execute("INSERT INTO FunctionGroupLocks VALUES (30, 'Operator2', 'WS2', '')");
-  env.owner().Execute("INSERT INTO CredentialLocks VALUES (100, 'Operator3', 'WS3', '')");
+  env.owner().Execute("INSERT INTO FunctionGroupLocks VALUES (30, 'Operator2', 'WS2', '', NULL)");
+  env.owner().Execute("INSERT INTO CredentialLocks VALUES (100, 'Operator3', 'WS3', '', NULL)");
   Forms forms(ui);  // registers the process's warning dialog for the lock warning
   Rows listed;
   ui.SetModalScript("FWarning", [&](ui::Form&) {

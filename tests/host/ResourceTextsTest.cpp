@@ -41,14 +41,14 @@ TEST(ResourceTexts, UnknownNumberGivesAPlaceholderNamingIt) {
 
 TEST(ResourceTexts, ShippedEnglishTextsTakeTheirValues) {
   const auto texts = ResourceTexts::Load(HostSettings::DefaultResourceDir(), "en");
-  const Integer all[] = {177,  659,  660,  661,  1189, 2652, 2653, 2654, 2655, 2665,
-                         2666, 2667, 2669, 2671, 2675, 2676, 2677, 2678, 2679, 2681,
-                         2682, 2683, 2684, 2703, 2704, 2706, 2707, 2732, 2733, 2736,
-                         2744, 2745, 2818, 2819, 2820, 2821, 2823, 2825, 2833};
+  const Integer all[] = {177,  659,  660,  661,  1189, 2652, 2653, 2654, 2655, 2665, 2666,
+                         2667, 2669, 2671, 2675, 2676, 2677, 2678, 2679, 2681, 2682, 2683,
+                         2684, 2703, 2704, 2706, 2707, 2732, 2733, 2736, 2744, 2745, 2818,
+                         2819, 2820, 2821, 2823, 2825, 2826, 2827, 2833};
   // Numbers shown with values, and how many they take.
-  const std::map<Integer, int> with_values = {{2655, 1}, {2665, 1}, {2666, 1}, {2675, 1},
-                                              {2677, 1}, {2679, 1}, {2681, 2}, {2683, 1},
-                                              {2744, 1}, {2745, 1}, {2820, 1}, {2821, 1}};
+  const std::map<Integer, int> with_values = {{2655, 1}, {2665, 1}, {2666, 1}, {2675, 1}, {2677, 1},
+                                              {2679, 1}, {2681, 2}, {2683, 1}, {2744, 1}, {2745, 1},
+                                              {2820, 1}, {2821, 1}, {2826, 2}, {2827, 2}};
   for (Integer id : all) {
     ASSERT_TRUE(texts.Has(id)) << "number " << id;
     const std::string plain = texts.Get(id);

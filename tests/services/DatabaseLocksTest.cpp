@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +67,22 @@ std::shared_ptr<const db::ProcedureCatalog> RecordingCatalog(std::vector<std::st
 
 constexpr Long kGroup = 5;
 
+// A clock whose time passes only while the wait sleeps.
+class StepClock : public ILockWaitClock {
+ public:
+  double now = 1000;
+  double slept = 0;
+  int sleeps = 0;
+  std::function<void(int sleeps)> on_sleep;
+  double NowSeconds() override { return now; }
+  void Sleep(double seconds) override {
+    now += seconds;
+    slept += seconds;
+    ++sleeps;
+    if (on_sleep) on_sleep(sleeps);
+  }
+};
+
 class DatabaseLocksTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -82,12 +100,33 @@ class DatabaseLocksTest : public ::testing::Test {
         .ExtensionFunction(3000, 300, kGroup, 1);
     State().LockWarning = &presenter;
     env.connection->SetCommandTimeout(17);
+    SetLockWaitClock(&clock);
+  }
+  void TearDown() override { SetLockWaitClock(nullptr); }
+
+  // Operator2's session at WS2, whose lease runs until lease_expires.
+  void OtherSession(Long session, long long lease_expires) {
+    env.owner().Execute(
+        "INSERT INTO HostSessions (SessionID, OperatorName, WorkstationName, ProcessID,"
+        " LeaseExpiresAt) VALUES (?, 'Operator2', 'WS2', 4321, ?)",
+        {session, lease_expires});
+  }
+  void LockInSession(const char* table, const char* key, Long id, Long session) {
+    env.owner().Execute(std::string("INSERT INTO ") + table + " (" + key +
+                            ", OperatorName, WorkstationName, SessionID)"
+                            " VALUES (?, 'Operator2', 'WS2', ?)",
+                        {id, session});
+  }
+  long Takeovers() {
+    return testing::CountRows(env.owner(),
+                              "SELECT COUNT(*) FROM HostAuditLog WHERE EntryKind = 'Lock'"
+                              " AND OperatorName = 'Operator1' AND EventText LIKE '%Operator2%'");
   }
 
   void LockAsOtherOperator(const char* table, Long id) {
-    env.owner().Execute(
-        std::string("INSERT INTO ") + table + " VALUES (?, 'Operator2', 'WS2', CURRENT_TIMESTAMP)",
-        {id});
+    env.owner().Execute(std::string("INSERT INTO ") + table +
+                            " VALUES (?, 'Operator2', 'WS2', CURRENT_TIMESTAMP, NULL)",
+                        {id});
   }
   Rows LocksOf(const char* holder) {
     return env.RowsOf(
@@ -103,6 +142,7 @@ class DatabaseLocksTest : public ::testing::Test {
 
   testing::EngineFixture env;
   RecordingPresenter presenter;
+  StepClock clock;
 };
 
 TEST_F(DatabaseLocksTest, LocksHeldByOthersShowOneWarningListingBothKindsAndTakeNoLock) {
@@ -147,7 +187,7 @@ TEST_F(DatabaseLocksTest, WithoutConflictsRunsExactlyTheTwoLockStatementsCredent
 TEST_F(DatabaseLocksTest, LocksThisOperatorAlreadyHoldsDoNotStandInTheWay) {
   // Left behind by an earlier save of this operator that failed before it
   // released them.
-  env.owner().Execute("INSERT INTO CredentialLocks VALUES (100, 'Operator1', 'WS1', '')");
+  env.owner().Execute("INSERT INTO CredentialLocks VALUES (100, 'Operator1', 'WS1', '', NULL)");
 
   EXPECT_TRUE(ObtainLocks(kGroup, kMasterDoorGroupLockMode, 0));
   EXPECT_TRUE(presenter.shown.empty());
@@ -179,6 +219,135 @@ TEST_F(DatabaseLocksTest, AFailingStatementLeavesTheConnectionSettingsAsTheyWere
       ReleaseLocks(kGroup, kMasterDoorGroupLockMode);
     }
     EXPECT_EQ(env.host->ErrorLocations(), (std::vector<std::string>{c.location}));
+    ExpectSettingsRestored();
+  }
+}
+
+// A crashed holder (its lease ran out) blocks nothing: its locks are taken
+// over and the audit trail says so. A holder still there is shown.
+TEST_F(DatabaseLocksTest, OnlyAHolderThatIsStillThereBlocks) {
+  const long long now = static_cast<long long>(std::time(nullptr));
+  const struct {
+    const char* what;
+    long long lease_expires;
+    bool obtained;
+  } cases[] = {
+      {"lease run out", now - 1, true},
+      {"lease running", now + 600, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    env.owner().Execute("DELETE FROM HostSessions");
+    env.owner().Execute("DELETE FROM CredentialLocks");
+    env.owner().Execute("DELETE FROM FunctionGroupLocks");
+    presenter.shown.clear();
+    OtherSession(50, c.lease_expires);
+    LockInSession("CredentialLocks", "CredentialID", 101, 50);
+    LockInSession("FunctionGroupLocks", "FunctionGroupID", 30, 50);
+
+    EXPECT_EQ(ObtainLocks(kGroup, kMasterDoorGroupLockMode, 0), c.obtained);
+
+    if (c.obtained) {
+      EXPECT_TRUE(presenter.shown.empty());
+      EXPECT_EQ(LocksOf("Operator1"), (Rows{"C100", "C101", "F30"}));
+      EXPECT_EQ(LocksOf("Operator2"), Rows{});
+      EXPECT_EQ(Takeovers(), 2) << "one entry for the credentials, one for the function groups";
+    } else {
+      ASSERT_EQ(presenter.shown.size(), 1u);
+      EXPECT_EQ(presenter.shown[0].credentials, (std::vector<std::string>{"101:Operator2:WS2"}));
+      EXPECT_EQ(LocksOf("Operator1"), Rows{});
+    }
+    EXPECT_TRUE(env.host->errors.empty());
+  }
+}
+
+// What the wait can stand behind: a holder that took a lock between the
+// check and the locking, or another workstation writing to the database.
+struct InTheWay {
+  const char* what;
+  const char* procedure;  // replaced
+  bool busy;              // else: the replacement lets a holder in first
+  const char* reason;
+};
+const InTheWay kInTheWay[] = {
+    {"a holder that came in between", "SL_MDG_AreMasterDoorGroupFGsLocked", false,
+     "Credential 101 is locked by Operator2 at WS2"},
+    {"the database busy", "SL_MDG_LockMasterDoorGroupFGs", true,
+     "The statement failed: database is locked (another connection is writing to it)"},
+};
+
+class DatabaseLocksWaitTest : public DatabaseLocksTest {
+ protected:
+  void Replace(const InTheWay& c) {
+    const std::string name = c.procedure;
+    const bool busy = c.busy;
+    env.connection->SetProcedureCatalog(testing::CatalogOverriding(
+        name,
+        [this, name, busy](db::Connection& conn, const db::Args& args,
+                           db::OutputValues& out) -> db::Recordset {
+          if (busy && still_in_the_way) Raise(err::kLockUnavailable, kInTheWay[1].reason);
+          db::Recordset rs = testing::SiteProcedure(name)(conn, args, out);
+          if (!busy && !holder_came) {
+            holder_came = true;
+            OtherSession(50, static_cast<long long>(std::time(nullptr)) + 600);
+            LockInSession("CredentialLocks", "CredentialID", 101, 50);
+          }
+          return rs;
+        }));
+  }
+  bool holder_came = false;
+  bool still_in_the_way = true;
+};
+
+TEST_F(DatabaseLocksWaitTest, EndsAfterTheBoundNamingWhatStoodInTheWay) {
+  for (const InTheWay& c : kInTheWay) {
+    SCOPED_TRACE(c.what);
+    env.owner().Execute("DELETE FROM CredentialLocks");
+    env.owner().Execute("DELETE FROM HostSessions");
+    env.ui.message_boxes.clear();
+    env.progress.texts.clear();
+    clock.slept = 0;
+    holder_came = false;
+    Replace(c);
+
+    EXPECT_FALSE(ObtainLocks(kGroup, kMasterDoorGroupLockMode, 0));
+
+    EXPECT_EQ(clock.slept, kLockWaitSeconds);
+    ASSERT_EQ(env.ui.message_boxes.size(), 1u);
+    EXPECT_EQ(env.ui.message_boxes[0].text, "GRS(2827,120," + std::string(c.reason) + ")");
+    EXPECT_EQ(env.ui.message_boxes[0].title, "GRS(2707)");
+    ASSERT_EQ(env.progress.texts.size(), 120u);
+    EXPECT_EQ(env.progress.texts.front(), "GRS(2826," + std::string(c.reason) + ",0)");
+    EXPECT_EQ(env.progress.texts.back(), "GRS(2826," + std::string(c.reason) + ",119)");
+    EXPECT_EQ(LocksOf("Operator1"), Rows{}) << "nothing stays locked";
+    EXPECT_TRUE(presenter.shown.empty());
+    EXPECT_TRUE(env.host->errors.empty());
+    ExpectSettingsRestored();
+  }
+}
+
+TEST_F(DatabaseLocksWaitTest, GoesOnOnceTheWayIsFree) {
+  for (const InTheWay& c : kInTheWay) {
+    SCOPED_TRACE(c.what);
+    env.owner().Execute("DELETE FROM CredentialLocks");
+    env.owner().Execute("DELETE FROM FunctionGroupLocks");
+    env.owner().Execute("DELETE FROM HostSessions");
+    env.ui.message_boxes.clear();
+    holder_came = false;
+    still_in_the_way = true;
+    clock.sleeps = 0;
+    clock.on_sleep = [this](int sleeps) {
+      if (sleeps < 5) return;
+      still_in_the_way = false;
+      env.owner().Execute("DELETE FROM CredentialLocks WHERE OperatorName = 'Operator2'");
+    };
+    Replace(c);
+
+    EXPECT_TRUE(ObtainLocks(kGroup, kMasterDoorGroupLockMode, 0));
+
+    EXPECT_EQ(clock.sleeps, 5);
+    EXPECT_EQ(LocksOf("Operator1"), (Rows{"C100", "C101", "F30"}));
+    EXPECT_TRUE(env.ui.message_boxes.empty());
     ExpectSettingsRestored();
   }
 }
