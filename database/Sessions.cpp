@@ -7,8 +7,11 @@
 #include <ctime>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
+#include "database/Schema.h"
 #include "platform/db/Transaction.h"
+#include "platform/errors/Error.h"
 
 namespace mdg::database {
 
@@ -104,6 +107,32 @@ HolderSession ReadHolderSession(const db::Recordset& rs) {
     h.lease_expires = Int64(rs["SessionLeaseExpiresAt"]);
   }
   return h;
+}
+
+void UpgradeForSessions(db::Connection& owner) {
+  const auto lacks_sessions = [&](const char* table) {
+    try {
+      owner.Query(std::string("SELECT SessionID FROM ") + table + " LIMIT 0");
+      return false;
+    } catch (const VbError&) {
+      return true;
+    }
+  };
+  const bool no_table = lacks_sessions("HostSessions");
+  std::vector<const char*> lock_tables;
+  for (const char* table : {"CredentialLocks", "FunctionGroupLocks", "HostComponentLocks"}) {
+    if (lacks_sessions(table)) lock_tables.push_back(table);
+  }
+  if (!no_table && lock_tables.empty()) return;
+  db::Transaction tx(owner);
+  for (std::string_view sql : HostTableStatements()) {
+    if (no_table && sql.find("HostSessions") != std::string_view::npos) owner.Execute(sql);
+  }
+  for (const char* table : lock_tables) {
+    owner.Execute(std::string("ALTER TABLE ") + table +
+                  " ADD COLUMN SessionID INTEGER DEFAULT NULL");
+  }
+  tx.Commit();
 }
 
 Long OpenSession(db::Connection& owner, Long operator_id, const std::string& operator_name,

@@ -70,6 +70,11 @@ inline constexpr std::string_view kHolderSessionJoin =
 // Reads those columns of the current row.
 HolderSession ReadHolderSession(const db::Recordset& rs);
 
+// Gives a site created before sessions existed the HostSessions table and
+// the SessionID column of its lock tables. Changes nothing on a site that
+// has them. REQUIRES: an owner connection.
+void UpgradeForSessions(db::Connection& owner);
+
 // Registers a session of this process for the operator at the workstation,
 // with a lease of lease_seconds; returns its ID (never handed out twice).
 // Also drops sessions whose lease ran out more than a day ago.

@@ -57,6 +57,7 @@ HostClient::HostClient(const std::string& connection_string, const std::string& 
   texts_ = ResourceTexts::Load(settings_.resource_dir, settings_.language);
   help_ = HelpTexts::Load(settings_.resource_dir, settings_.language);
   // Last: nothing after it may fail and leave the session behind.
+  database::UpgradeForSessions(*conn_);
   session_id_ =
       database::OpenSession(*conn_, operator_id_, operator_name_, computer_name_, kLeaseSeconds);
   lease_ = std::make_unique<SessionLease>(connection_string, session_id_, kLeaseSeconds,

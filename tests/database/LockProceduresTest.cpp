@@ -368,5 +368,25 @@ TEST_F(LockHolders, AnotherSessionOfTheSameOperatorAndWorkstationIsAnotherHolder
   EXPECT_TRUE(Takeovers().empty());
 }
 
+TEST_F(LockHolders, ASiteFromBeforeSessionsGetsThemAndKeepsItsLocks) {
+  Hold("CredentialLocks", "CredentialID", 100, "bob", "WS2");
+  site_.owner().Execute("DROP TABLE HostSessions");
+  for (const char* table : {"CredentialLocks", "FunctionGroupLocks", "HostComponentLocks"}) {
+    site_.owner().Execute(std::string("ALTER TABLE ") + table + " DROP COLUMN SessionID");
+  }
+
+  UpgradeForSessions(site_.owner());
+  UpgradeForSessions(site_.owner());  // once is enough; again changes nothing
+
+  EXPECT_EQ(LongColumn(conn_->Call(kAreCredentialsLocked, {5, "alice", "WS1"}), "CredentialID"),
+            (std::vector<long>{100}))
+      << "a lock from before names no session: held until released";
+  const Long session = OpenSession(site_.owner(), 0, "alice", "WS1", 60);
+  conn_->Call("SL_MDG_LockMasterDoorGroupFGs", {5, "alice", "WS1"});
+  EXPECT_EQ(CountRows(*conn_, "SELECT COUNT(*) FROM FunctionGroupLocks WHERE SessionID = ?",
+                      {db::Value(session)}),
+            1);
+}
+
 }  // namespace
 }  // namespace mdg::database
