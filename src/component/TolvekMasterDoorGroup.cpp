@@ -20,17 +20,31 @@ FMainView& MainView() {
   return TheForms().MainView();
 }
 
+// What module procedures reach "through the component". A component object
+// holds nothing of its own: the connection and the edited ID live in the
+// properties dialog, the client object in the state. So every object gives
+// the same answers, and the answers must not go away with the object that
+// happened to be created last: the host may release it (or create and
+// release another) while a dialog it raised is still open.
+class ProcessComponent final : public IComponentContext {
+ public:
+  db::Connection* DBConnection() override { return MainView().DBConnection(); }
+  host::IHostClient* NTConnection() override { return State().NTConnection.get(); }
+  Long MasterDoorGroupID() override { return MainView().MasterDoorGroupID(); }
+};
+
+IComponentContext& TheProcessComponent() {
+  static ProcessComponent component;
+  return component;
+}
+
 }  // namespace
 
 TolvekMasterDoorGroup::TolvekMasterDoorGroup() {
-  State().Component = this;
+  State().Component = &TheProcessComponent();
 }
 
-TolvekMasterDoorGroup::~TolvekMasterDoorGroup() {
-  // Module procedures reach the component through the state: it must not
-  // point at an object that is gone.
-  if (State().Component == this) State().Component = nullptr;
-}
+TolvekMasterDoorGroup::~TolvekMasterDoorGroup() = default;
 
 // --- Properties --------------------------------------------------------------
 

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "component/ComponentFixture.h"
+#include "component/FSaveAs.h"
+#include "dialogs/FMainView.h"
 #include "dialogs/FWarning.h"
 #include "testsupport/SiteBuilder.h"
 
@@ -145,6 +147,56 @@ TEST_F(ComponentObjectTest, ASecondObjectSharesTheOpenDialogAndCannotRaiseAnothe
   EXPECT_THAT(ui().CallsStartingWith("Beep"), ElementsAre("Beep"));
   EXPECT_THAT(host().CallBacks(), ElementsAre("SHUTDOWN:5:"));
   EXPECT_FALSE(State().FormLoaded) << "the shared state is reset";
+}
+
+// The host may release the object that raised a dialog, or create and
+// release others, while the dialog is open: the dialog goes on working.
+TEST_F(ComponentObjectTest, AnOpenDialogOutlivesTheObjectsTheHostReleases) {
+  struct Case {
+    const char* name;
+    bool another_object;  // another object is created and released as well
+  } cases[] = {{"the raising object released", false},
+               {"another object created and released", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    f.component = std::make_unique<TolvekMasterDoorGroup>();
+    f.component->SetDBConnectionString(f.env.site.connection_string());
+    f.component->SetNTConnection(f.env.host);
+    f.component->SetParent(f.env.host);
+    f.component->SetMasterDoorGroupID(kGroup);
+    f.component->RaiseForm();
+    ASSERT_TRUE(State().FormLoaded);
+    host().Clear();
+
+    f.component.reset();
+    if (c.another_object) TolvekMasterDoorGroup().SetParent(f.env.host);
+
+    FMainView& dialog = TheForms().MainView();
+    dialog.chkTag().Click();
+    dialog.cmdOK().Click();
+
+    EXPECT_THAT(host().CallBacks(), ElementsAre("EDIT:5:Main", "SHUTDOWN:0:"));
+    EXPECT_THAT(host().ErrorLocations(), IsEmpty());
+    EXPECT_EQ(f.env.RowsOf("SELECT Tag FROM MasterDoorGroups WHERE MasterDoorGroupID = 5"),
+              (testing::Rows{c.another_object ? "0" : "1"}))
+        << "each case toggles Tag once";
+  }
+}
+
+TEST_F(ComponentObjectTest, SaveAsAsksWithTheSourcesNameAfterItsObjectIsReleased) {
+  std::string offered;
+  ui().SetModalScript("FSaveAs", [&offered](ui::Form& form) {
+    auto& dialog = static_cast<FSaveAs&>(form);
+    offered = dialog.txtNewName().Text();
+    dialog.cmdCancel().Click();
+  });
+  f.component->SaveAs(kGroup);
+  f.component.reset();
+
+  ASSERT_EQ(ui().FireAllTimers(), 1);
+
+  EXPECT_EQ(offered, "GRS(2677,Main)");
+  EXPECT_THAT(host().ErrorLocations(), IsEmpty());
 }
 
 TEST_F(ComponentObjectTest, ShutDownRefusesWhileASaveRuns) {
