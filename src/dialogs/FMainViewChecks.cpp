@@ -142,14 +142,20 @@ bool FMainView::CheckFGIndexSlotAvailability() {
       listed.Append(f);
       present_args.emplace_back(f);
     }
+    // A mapping row with index 0 stands for no index: it neither uses a slot
+    // nor gives the function group one.
     const std::string present_sql =
-        "SELECT Count(*) FROM FunctionGroupIDtoFGIndex WHERE ControllerID = ? AND FunctionGroupId "
-        "in (" +
+        "SELECT Count(DISTINCT FunctionGroupID) FROM FunctionGroupIDtoFGIndex WHERE ControllerID = "
+        "? "
+        "AND FunctionGroupIndex <> 0 AND FunctionGroupId in (" +
         db::Placeholders(function_groups.size()) + ")";
 
     for (Long controller : joining) {
-      const Byte used = SlotCount(
-          db, "SELECT Count(*) FROM FunctionGroupIDtoFGIndex WHERE ControllerID = ?", {controller});
+      const Byte used =
+          SlotCount(db,
+                    "SELECT Count(*) FROM FunctionGroupIDtoFGIndex WHERE ControllerID = ? "
+                    "AND FunctionGroupIndex <> 0",
+                    {controller});
       present_args[0] = controller;
       const Byte present = SlotCount(db, present_sql, present_args);
       const Long needed = static_cast<Long>(function_groups.size()) - present;

@@ -31,14 +31,20 @@ bool FWarning::CheckControllersRunOutofFGIndexDuetoDGChange() {
     const Long needed_total = static_cast<Long>(function_groups.size());
     db::Args held_args{db::Value()};
     for (Long f : function_groups) held_args.emplace_back(f);
+    // A mapping row with index 0 stands for no index: it neither uses a slot
+    // nor gives the function group one.
     const std::string held_sql =
-        "SELECT Count(*) FROM FunctionGroupIDtoFGIndex WHERE ControllerID = ? AND FunctionGroupId "
-        "in (" +
+        "SELECT Count(DISTINCT FunctionGroupID) FROM FunctionGroupIDtoFGIndex WHERE ControllerID = "
+        "? "
+        "AND FunctionGroupIndex <> 0 AND FunctionGroupId in (" +
         db::Placeholders(function_groups.size()) + ")";
 
     for (Long controller : SplitIds(ListOfControllers)) {
-      const Long used = SlotCount(
-          db, "SELECT Count(*) FROM FunctionGroupIDtoFGIndex WHERE ControllerID = ?", {controller});
+      const Long used =
+          SlotCount(db,
+                    "SELECT Count(*) FROM FunctionGroupIDtoFGIndex WHERE ControllerID = ? "
+                    "AND FunctionGroupIndex <> 0",
+                    {controller});
       held_args[0] = controller;
       const Long held = SlotCount(db, held_sql, held_args);
       const Long free_slots = kFunctionGroupIndexSlots - used;

@@ -6,6 +6,8 @@
 
 #include "engine/MMasterDoorGroup.h"
 #include "engine/VurudoUtils.h"
+#include "platform/db/Transaction.h"
+#include "platform/errors/Error.h"
 #include "services/Context.h"
 #include "services/ErrorReport.h"
 #include "services/Logging.h"
@@ -14,16 +16,29 @@ namespace mdg {
 
 namespace {
 
-// The function group's index on the controller; 0 when it has none. With
-// mapping_required, a missing mapping row is an error.
+// The controller has no function group index to give.
+constexpr Long kNoFunctionGroupIndex = err::kObjectError + 1302;
+
+// The function group's index on the controller; 0 when it has none. A row
+// with index 0 stands for no mapping: it is passed over, so a function group
+// that also has a real index is found under it. With mapping_required, no
+// real index is an error.
 Byte FunctionGroupIndexOnController(Long FunctionGroupID, Long ControllerID,
                                     bool mapping_required) {
   db::Recordset rs = Db().Query(
       "SELECT FunctionGroupIndex FROM FunctionGroupIDToFGIndex "
       "WHERE FunctionGroupID = ? AND ControllerID = ?",
       {FunctionGroupID, ControllerID});
-  if (rs.IsEOF() && !mapping_required) return 0;
-  return rs["FunctionGroupIndex"].AsByte();
+  for (; !rs.IsEOF(); rs.MoveNext()) {
+    const Byte index = rs["FunctionGroupIndex"].AsByte();
+    if (index != 0) return index;
+  }
+  if (mapping_required) {
+    Raise(err::kInvalidUseOfNull, "Function group " + std::to_string(FunctionGroupID) +
+                                      " has no function group index on controller " +
+                                      std::to_string(ControllerID));
+  }
+  return 0;
 }
 
 // Gives the function group the controller's next free index and remembers
@@ -68,7 +83,11 @@ void UpdateFunctionGroups(Integer ChangeMode, Long ControllerID, Byte MasterAcce
         conn.Call("SL_MDG_FetchFunctionGroupExtbyMasterDoorGroup", {MasterDoorGroupID});
     if (rs.IsEOF()) return;  // no extensions: no transaction is taken
 
-    const Long tran_id = Host().BeginTran();
+    // The download is whole: every command of it and its transaction, or
+    // none of them. One that stops part-way (an error, no free index) rolls
+    // its own rows back; its unused transaction is ended with the operation.
+    db::Transaction whole(conn);
+    const Long tran_id = BeginHostTransaction();
     for (; !rs.IsEOF(); rs.MoveNext()) {
       const Long function_group_id = rs["FunctionGroupID"].AsLong();
       const Long extension_function_id = rs["FunctiongroupExtensionFunctionID"].AsLong();
@@ -86,10 +105,14 @@ void UpdateFunctionGroups(Integer ChangeMode, Long ControllerID, Byte MasterAcce
             const std::optional<Byte> allocated =
                 AllocateFunctionGroupIndex(function_group_id, ControllerID);
             if (!allocated) {
-              TheUi().MsgBox("No Function Group Index is available for Controller " +
-                                 std::to_string(ControllerID),
-                             ui::Buttons::kOKOnly, ui::Icon::kCritical, "Tolvek Master Door Group");
-              return;  // the rest of the extensions cannot be stored either
+              const std::string text = "No Function Group Index is available for Controller " +
+                                       std::to_string(ControllerID);
+              TheUi().MsgBox(text, ui::Buttons::kOKOnly, ui::Icon::kCritical,
+                             "Tolvek Master Door Group");
+              // The rest of the extensions cannot be stored either, and a
+              // function group stored on a controller without its extensions
+              // would open doors the operator did not mean to.
+              Raise(kNoFunctionGroupIndex, text, "Master Door Group");
             }
             index = *allocated;
           }
@@ -114,6 +137,7 @@ void UpdateFunctionGroups(Integer ChangeMode, Long ControllerID, Byte MasterAcce
           break;
       }
     }
+    whole.Commit();
     AddToTransactionArray(tran_id);
   });
 }

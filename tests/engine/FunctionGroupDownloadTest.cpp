@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/MMasterDoorGroup.h"
+#include "platform/errors/Error.h"
 #include "testsupport/CatalogOverride.h"
 #include "testsupport/EngineFixture.h"
 #include "testsupport/SiteBuilder.h"
@@ -183,6 +184,68 @@ TEST_F(FunctionGroupDownloadTest, DeletionWithoutItsParameterIsNotQueued) {
   EXPECT_THAT(env.LogLines(),
               Contains("Added command: DELETE_FGEXTENSION, FunctiongroupExtensionID = 401 to "
                        "controller id = 5"));
+}
+
+// A mapping row with index 0 is no mapping, also beside a real one: the
+// function group stays under its one real index, and a removal packs that
+// index, never 0 (what is stored under the real index would stay on the
+// controller).
+TEST_F(FunctionGroupDownloadTest, AMappingRowWithIndex0IsPassedOverEverywhere) {
+  struct Case {
+    const char* name;
+    Integer change;
+    Rows queued;
+  } cases[] = {
+      {"add", kChangeAdd, {"5,UPDATE_FGEXTENSION,400"}},
+      {"remove", kChangeRemove, {"5,DELETE_FGEXTENSION,459010"}},  // 7, "1", "2"
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    env.owner().Execute("DELETE FROM FunctionGroupIDToFGIndex");
+    env.owner().Execute("DELETE FROM TransactionSets");
+    MapFunctionGroup40(0);
+    MapFunctionGroup40(7);
+    ResetTransactionIDs();
+
+    UpdateFunctionGroups(c.change, kController, 3, kGroup);
+
+    EXPECT_EQ(MappingsOf40(), (Rows{"0", "7"})) << "no index is allocated";
+    EXPECT_EQ(env.RowsOf("SELECT ControllerID, DeviceType, DeviceID FROM TransactionSets"),
+              c.queued);
+    EXPECT_THAT(env.host->ErrorLocations(), ::testing::IsEmpty());
+  }
+}
+
+TEST_F(FunctionGroupDownloadTest, ARemovalWithOnlyAnIndex0RowQueuesNothing) {
+  MapFunctionGroup40(0);
+
+  UpdateFunctionGroups(kChangeRemove, kController, 3, kGroup);
+
+  EXPECT_EQ(Queued(), Rows{});
+  EXPECT_THAT(State().TransactionIDs.items(), ElementsAreArray({-1}));
+  EXPECT_EQ(env.host->ErrorLocations(),
+            std::vector<std::string>{"MMasterDoorGroup:UpdateFunctionGroups"});
+}
+
+// A download that stops part-way keeps none of its work: not the commands
+// and stored extensions before the stop, not the index it allocated.
+TEST_F(FunctionGroupDownloadTest, ADownloadThatStopsPartWayKeepsNothing) {
+  AddExtension(401, "34");
+  env.connection->SetProcedureCatalog(testing::CatalogOverriding(
+      "sp_CreatePanelFunctionGroupExtensionZone",
+      [](db::Connection& conn, const db::Args& args, db::OutputValues& out) {
+        if (args.at(0).AsLong() == 4010) Raise(err::kDatabaseError, "the controller is gone");
+        return testing::SiteProcedure("sp_CreatePanelFunctionGroupExtensionZone")(conn, args, out);
+      }));
+
+  UpdateFunctionGroups(kChangeAdd, kController, 3, kGroup);
+
+  EXPECT_EQ(Queued(), Rows{});
+  EXPECT_EQ(ExtensionZones(), Rows{});
+  EXPECT_EQ(MappingsOf40(), Rows{});
+  EXPECT_THAT(State().TransactionIDs.items(), ElementsAreArray({-1}));
+  EXPECT_EQ(env.host->ErrorLocations(),
+            std::vector<std::string>{"MMasterDoorGroup:UpdateFunctionGroups"});
 }
 
 }  // namespace
