@@ -91,6 +91,35 @@ GROUP BY c.Controller_ID, c.Controller_Name
 HAVING COUNT(*) > 8
 ORDER BY c.Controller_Name, c.Controller_ID)";
 
+// The same, counting the zones the changed door group ?1 will really have:
+// with ?2 = 1 the listed zones ({zones}, the door group's standard access
+// zones after the change, as the host knows them); with ?2 = 0 the zones it
+// has now on each listed controller, and one where it has none yet. Counting
+// one per controller let a door group that gains two zones on a controller
+// through, and the update then had a ninth zone it could not place.
+constexpr std::string_view kOverEightCountingChangedDoorGroup = R"(
+SELECT c.Controller_ID AS Controller_ID, c.Controller_Name AS Controller_Name
+FROM (SELECT z.ControllerID AS ControllerID FROM DoorGroupsToAccessZones dz
+      INNER JOIN ControllerStdAccesszones z ON z.AccessZoneID = dz.AccessZoneID
+      WHERE dz.DoorGroupID IN ({doorgroups})
+      UNION ALL
+      SELECT z.ControllerID AS ControllerID FROM ControllerStdAccesszones z
+      WHERE ?2 = 1 AND z.AccessZoneID IN ({zones})
+      UNION ALL
+      SELECT z.ControllerID AS ControllerID FROM DoorGroupsToAccessZones dz
+      INNER JOIN ControllerStdAccesszones z ON z.AccessZoneID = dz.AccessZoneID
+      WHERE ?2 = 0 AND dz.DoorGroupID = ?1 AND z.ControllerID IN ({controllers})
+      UNION ALL
+      SELECT l.Controller_ID AS ControllerID FROM Controllers l
+      WHERE ?2 = 0 AND l.Controller_ID IN ({controllers}) AND NOT EXISTS (
+        SELECT 1 FROM DoorGroupsToAccessZones dz
+        INNER JOIN ControllerStdAccesszones z ON z.AccessZoneID = dz.AccessZoneID
+        WHERE dz.DoorGroupID = ?1 AND z.ControllerID = l.Controller_ID)) s
+INNER JOIN Controllers c ON c.Controller_ID = s.ControllerID
+GROUP BY c.Controller_ID, c.Controller_Name
+HAVING COUNT(*) > 8
+ORDER BY c.Controller_Name, c.Controller_ID)";
+
 // The controllers that master door group ?1 holds through its door groups
 // other than ?2, leaving out the listed ones (the caller has them already).
 constexpr std::string_view kControllersOfOtherDoorGroups = R"(
@@ -145,11 +174,25 @@ db::Recordset OverEight(db::Connection& conn, const db::Args& args) {
   return conn.Query(q.sql(), q.args());
 }
 
-// (other door groups' ID list, controller ID list)
+// (other door groups' ID list, controller ID list[, changed door group ID[,
+// its standard access zone ID list after the change]])
 db::Recordset OverEightAfterChange(db::Connection& conn, const db::Args& args) {
-  IdListSql q(kOverEightAfterChange, {});
+  if (args.size() < 2 || args.size() > 4) {
+    RequireArgCount("SL_MDG_FetchControllersHavingMoreThan8SAZsInOneControllerDueToDGChange", args,
+                    args.size() < 2 ? 2 : 4);
+  }
+  if (args.size() == 2) {
+    IdListSql q(kOverEightAfterChange, {});
+    q.List("doorgroups", ListArg(args, 0));
+    q.List("controllers", ListArg(args, 1));
+    return conn.Query(q.sql(), q.args());
+  }
+  const bool zones_known = args.size() == 4;
+  IdListSql q(kOverEightCountingChangedDoorGroup,
+              {db::Value(LongArg(args, 2)), db::Value(zones_known ? 1 : 0)});
   q.List("doorgroups", ListArg(args, 0));
   q.List("controllers", ListArg(args, 1));
+  q.List("zones", zones_known ? ListArg(args, 3) : std::vector<Long>{});
   return conn.Query(q.sql(), q.args());
 }
 
@@ -168,8 +211,10 @@ void RegisterCapacityProcedures(db::ProcedureCatalog& catalog) {
   Add(catalog, "SL_MDG_FetchControllersRunOutOfMAZFromListOfControllers", 1, RunOut);
   Add(catalog, "SL_MDG_FetchDoorGroupsWhoseControllersRunOutOfMAZ", 2, DoorGroupsOnControllers);
   Add(catalog, "SL_MDG_FetchDoorGroupsHavingMoreThan8SAZsInOneController", 1, OverEight);
-  Add(catalog, "SL_MDG_FetchControllersHavingMoreThan8SAZsInOneControllerDueToDGChange", 2,
-      OverEightAfterChange);
+  catalog.Register("SL_MDG_FetchControllersHavingMoreThan8SAZsInOneControllerDueToDGChange",
+                   [](db::Connection& conn, const db::Args& args, db::OutputValues&) {
+                     return OverEightAfterChange(conn, args);
+                   });
   Add(catalog, "SL_MDG_FetchControllersTobeContainedInAMDGAfterDGChanged", 3,
       ControllersAfterChange);
 }

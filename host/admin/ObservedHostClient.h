@@ -38,6 +38,7 @@ class ObservedHostClient : public host::IHostClient {
                       const std::optional<std::string>& second_text = std::nullopt) override;
   Long BeginTran() override { return client_->BeginTran(); }
   void EndTranEx(Long transaction_id) override { client_->EndTranEx(transaction_id); }
+  void ReserveTransactions(Long count) override { client_->ReserveTransactions(count); }
   host::ISecurity& Security() override { return client_->Security(); }
   bool EnableCustomize() override { return client_->EnableCustomize(); }
   void ShowHelp(Integer topic) override { client_->ShowHelp(topic); }

@@ -87,6 +87,7 @@ class HostClient : public host::IHostClient {
   Long BeginTran() override;
   // Raises when the transaction is unknown or already closed.
   void EndTranEx(Long transaction_id) override;
+  void ReserveTransactions(Long count) override;
   host::ISecurity& Security() override { return *security_; }
   bool EnableCustomize() override { return settings_.enable_customize; }
   void ShowHelp(Integer topic) override;

@@ -12,6 +12,10 @@ Long HostClient::BeginTran() {
   return id;
 }
 
+void HostClient::ReserveTransactions(Long count) {
+  transaction_ids_->EnsureAvailable(count);
+}
+
 void HostClient::EndTranEx(Long transaction_id) {
   const std::string at = LocalTimestamp();
   const auto open = open_transactions_.find(transaction_id);

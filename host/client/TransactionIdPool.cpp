@@ -1,5 +1,7 @@
 #include "host/client/TransactionIdPool.h"
 
+#include <algorithm>
+
 #include "platform/db/Transaction.h"
 
 namespace mdg::hostapp {
@@ -10,7 +12,7 @@ constexpr const char* kSequence = "HostTransactions";
 
 TransactionIdPool::TransactionIdPool(db::Connection& conn, Long block_size)
     : conn_(conn), block_size_(block_size) {
-  Reserve();
+  Reserve(block_size_);
 }
 
 TransactionIdPool::~TransactionIdPool() {
@@ -25,33 +27,39 @@ TransactionIdPool::~TransactionIdPool() {
   }
 }
 
-void TransactionIdPool::Reserve() {
+void TransactionIdPool::Reserve(Long size) {
   db::Transaction tx(conn_);
   const long changed =
       conn_.Execute("UPDATE HostSequences SET LastValue = LastValue + ? WHERE SequenceName = ?",
-                    {db::Value(block_size_), db::Value(kSequence)});
+                    {db::Value(size), db::Value(kSequence)});
   if (changed == 0) {
     // A site whose transactions predate the sequence continues after them.
     conn_.Execute(
         "INSERT INTO HostSequences (SequenceName, LastValue)"
         " SELECT ?, COALESCE(MAX(TransactionID), 0) + ? FROM HostTransactions",
-        {db::Value(kSequence), db::Value(block_size_)});
+        {db::Value(kSequence), db::Value(size)});
   }
   auto rs = conn_.Query("SELECT LastValue FROM HostSequences WHERE SequenceName = ?",
                         {db::Value(kSequence)});
   const std::int64_t last = rs["LastValue"].AsLong();
   tx.Commit();
-  ranges_.push_back(Range{last - block_size_ + 1, last});
+  ranges_.push_back(Range{last - size + 1, last});
 }
 
 Long TransactionIdPool::Next() {
   while (!ranges_.empty() && ranges_.front().next > ranges_.front().last) ranges_.pop_front();
-  if (ranges_.empty()) Reserve();
+  if (ranges_.empty()) Reserve(block_size_);
   return CLng(ranges_.front().next++);
 }
 
 void TransactionIdPool::RefillIfLow() {
-  if (Remaining() < block_size_ / 2) Reserve();
+  if (Remaining() < block_size_ / 2) Reserve(block_size_);
+}
+
+void TransactionIdPool::EnsureAvailable(Long count) {
+  const Long remaining = Remaining();
+  if (remaining >= count) return;
+  Reserve(std::max(block_size_, count - remaining));
 }
 
 Long TransactionIdPool::Remaining() const {

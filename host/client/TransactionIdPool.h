@@ -34,10 +34,13 @@ class TransactionIdPool {
   // Reserves another block when less than half a block is left. Call it
   // where this process holds no write transaction.
   void RefillIfLow();
+  // Reserves what is missing so that `count` IDs are at hand. Call it where
+  // this process holds no write transaction, before one that needs them.
+  void EnsureAvailable(Long count);
   Long Remaining() const;
 
  private:
-  void Reserve();
+  void Reserve(Long size);
 
   struct Range {
     std::int64_t next;  // wider than an ID, so stepping past the last never overflows

@@ -83,87 +83,94 @@ bool UsedByAnotherGroup(Long zone_id, Long id) {
 }  // namespace
 
 bool TolvekMasterDoorGroup::DeleteMasterDoorGroup() {
+  const ScopedRequestState request;
   ui::Ui& ui = TheUi();
   const Integer saved_pointer = ui.MousePointer();
   ui.SetMousePointer(ui::kHourglass);
   const Long id = GetMasterDoorGroupID();
 
-  const Outcome outcome =
-      Guard(ComponentLocation("DeleteMasterDoorGroup"), id, Outcome::kCancelled, [&] {
-        host::IHostClient& host = Host();
-        if (!host.Security().CanDelete()) {
-          ShowInfo(host.GRS(2678), host.GRS(2652));
-          return Outcome::kRefused;
-        }
-        std::string message = "-1";
-        std::string detail = "-1";
-        if (!LockMasterDoorGroup(kMasterDoorGroupComponentType, id, message, detail)) {
-          return Outcome::kRefused;
-        }
+  constexpr const char* kCaller = "DeleteMasterDoorGroup";
+  bool committed = false;
+  const Outcome outcome = Guard(ComponentLocation(kCaller), id, Outcome::kCancelled, [&] {
+    host::IHostClient& host = Host();
+    if (!host.Security().CanDelete()) {
+      ShowInfo(host.GRS(2678), host.GRS(2652));
+      return Outcome::kRefused;
+    }
+    std::string message = "-1";
+    std::string detail = "-1";
+    if (!LockMasterDoorGroup(kMasterDoorGroupComponentType, id, message, detail)) {
+      return Outcome::kRefused;
+    }
 
-        // The warning lists the credentials and function group extensions
-        // the deletion removes and asks; with nothing to list, the plain
-        // confirmation asks instead.
-        FWarning& warning = TheForms().Warning();
-        warning.SetDBConnection(GetDBConnection());
-        warning.SetNTConnection(State().NTConnection.get());
-        warning.Warning_Type = DeleteMDG;
-        warning.MasterDoorGroupID = id;
-        if (State().Parent) warning.SetParent(*State().Parent);
-        warning.EnsureLoaded();
-        if (!warning.NoConflict()) {
-          if (!warning.YesClicked()) {
-            warning.Unload();
-            return Outcome::kCancelled;
-          }
-        } else if (!OperatorConfirms()) {
-          warning.Unload();
-          return Outcome::kCancelled;
-        }
-        WriteToLogFile("Unload FWarning");
+    // The warning lists the credentials and function group extensions
+    // the deletion removes and asks; with nothing to list, the plain
+    // confirmation asks instead.
+    FWarning& warning = TheForms().Warning();
+    warning.SetDBConnection(GetDBConnection());
+    warning.SetNTConnection(State().NTConnection.get());
+    warning.Warning_Type = DeleteMDG;
+    warning.MasterDoorGroupID = id;
+    if (State().Parent) warning.SetParent(*State().Parent);
+    warning.EnsureLoaded();
+    if (!warning.NoConflict()) {
+      if (!warning.YesClicked()) {
         warning.Unload();
+        return Outcome::kCancelled;
+      }
+    } else if (!OperatorConfirms()) {
+      warning.Unload();
+      return Outcome::kCancelled;
+    }
+    WriteToLogFile("Unload FWarning");
+    warning.Unload();
 
-        if (!ObtainLocks(id, kMasterDoorGroupLockMode, ParentWindow())) return Outcome::kCancelled;
+    if (!ObtainLocks(id, kMasterDoorGroupLockMode, ParentWindow())) return Outcome::kCancelled;
+    ReserveHostTransactions(HostTransactionsFor(static_cast<Long>(ZonesOf(id).size())));
 
-        // Every question is answered and the locks are held: from here the
-        // deletion changes the database as one unit, so a failure leaves
-        // neither queued downloads nor half-deleted rows behind.
-        db::Transaction tx(Db());
-        const std::vector<MasterAccessZoneEntry> zones = ZonesOf(id);
-        ResetTransactionIDs();
-        for (const MasterAccessZoneEntry& z : zones) {
-          UpdateUserCredentialsInMDG(kChangeRemove, z.ControllerID, z.MasterAccessZoneIndex, id);
-          UpdateFunctionGroups(kChangeRemove, z.ControllerID, z.MasterAccessZoneIndex, id);
-          UpdateUserCredentialsInFG(kChangeRemove, z.ControllerID, id);
-        }
-        ReleaseLocks(id, kMasterDoorGroupLockMode);
-        Db().Call("SL_MDG_DeleteUserCredentialFunctionbyMDG", {id});
-        Db().Call("SL_MDG_DeleteFunctionGroupExtensionFunctionsbyMDG", {id});
+    // Every question is answered and the locks are held: from here the
+    // deletion changes the database as one unit, so a failure leaves
+    // neither queued downloads nor half-deleted rows behind.
+    db::Transaction tx(Db());
+    const std::vector<MasterAccessZoneEntry> zones = ZonesOf(id);
+    ResetTransactionIDs();
+    for (const MasterAccessZoneEntry& z : zones) {
+      UpdateUserCredentialsInMDG(kChangeRemove, z.ControllerID, z.MasterAccessZoneIndex, id);
+      UpdateFunctionGroups(kChangeRemove, z.ControllerID, z.MasterAccessZoneIndex, id);
+      UpdateUserCredentialsInFG(kChangeRemove, z.ControllerID, id);
+    }
+    ReleaseLocks(id, kMasterDoorGroupLockMode);
+    Db().Call("SL_MDG_DeleteUserCredentialFunctionbyMDG", {id});
+    Db().Call("SL_MDG_DeleteFunctionGroupExtensionFunctionsbyMDG", {id});
 
-        // For the audit trail: every door group leaves the group.
-        BuildBeforeMDGDoorGroupList();
-        State().AfterDGListEmpty = true;
-        const std::string name = NameOf(id);
+    // For the audit trail: every door group leaves the group.
+    BuildBeforeMDGDoorGroupList();
+    State().AfterDGListEmpty = true;
+    const std::string name = NameOf(id);
 
-        // A zone another group still uses stays on its controller as it is.
-        for (const MasterAccessZoneEntry& z : zones) {
-          if (UsedByAnotherGroup(z.MasterAccessZoneID, id)) continue;
-          DeleteMasterAccessZone(z.MasterAccessZoneID);
-          DownloadMasterAccessZone(z.ControllerID, z.MasterAccessZoneID);
-        }
+    // A zone another group still uses stays on its controller as it is.
+    for (const MasterAccessZoneEntry& z : zones) {
+      if (UsedByAnotherGroup(z.MasterAccessZoneID, id)) continue;
+      DeleteMasterAccessZone(z.MasterAccessZoneID);
+      DownloadMasterAccessZone(z.ControllerID, z.MasterAccessZoneID);
+    }
 
-        Db().Call("SL_MDG_DeleteMasterDoorGroup", {id});
-        OptimizeTranactions();
-        tx.Commit();
+    Db().Call("SL_MDG_DeleteMasterDoorGroup", {id});
+    OptimizeTranactions();
+    tx.Commit();
+    committed = true;
 
-        CloseHostTransactions("DeleteMasterDoorGroup");
-        NotifyParent(id, "DELETE");
-        OperatorLogging(kAuditDeleted, id, name);
-        UnlockComponent(kMasterDoorGroupComponentType, id);
-        return Outcome::kDeleted;
-      });
+    EndHostTransactions(kCaller, true);
+    NotifyParent(id, "DELETE");
+    OperatorLogging(kAuditDeleted, id, name);
+    UnlockComponent(kMasterDoorGroupComponentType, id);
+    return Outcome::kDeleted;
+  });
 
   ui.SetMousePointer(saved_pointer);
+  if (!committed) {
+    GuardVoid(ComponentLocation(kCaller), id, [&] { EndHostTransactions(kCaller, false); });
+  }
   if (outcome == Outcome::kCancelled) {
     ReleaseLocks(id, kMasterDoorGroupLockMode);
     UnlockComponent(kMasterDoorGroupComponentType, id);

@@ -11,6 +11,7 @@
 #include "dialogs/Forms.h"
 #include "engine/MMasterDoorGroup.h"
 #include "platform/db/Transaction.h"
+#include "platform/errors/Error.h"
 #include "services/Context.h"
 #include "services/DatabaseLocks.h"
 #include "services/ErrorReport.h"
@@ -40,11 +41,30 @@ std::vector<ContainingGroup> GroupsContaining(Long DGID) {
   return groups;
 }
 
+// How many master access zones a change of the group may touch: the ones it
+// holds now and one per controller its door groups reach.
+Long ZonesTouchedBy(Long MasterDoorGroupID) {
+  Long zones = 0;
+  for (db::Recordset rs = Db().Call("SL_MDG_FetchMasterDoorGroupMAZs", {MasterDoorGroupID});
+       !rs.IsEOF(); rs.MoveNext()) {
+    ++zones;
+  }
+  Long last_controller = 0;
+  for (db::Recordset rs = Db().Call("SL_MDG_FetchSAZusedbyMDG", {MasterDoorGroupID}); !rs.IsEOF();
+       rs.MoveNext()) {
+    const Long controller = rs["ControllerID"].AsLong();
+    if (controller != last_controller) ++zones;
+    last_controller = controller;
+  }
+  return zones;
+}
+
 }  // namespace
 
 bool TolvekMasterDoorGroup::CanUpdateMDGWhenDoorGroupChanged(
     Long DGID, const std::string& strListOfControllersToContain,
     const std::string& strListOfNewControllersToAdd, const std::string& strListOfAccessZones) {
+  const ScopedRequestState request;
   return Guard(ComponentLocation("CanUpdateMDGWhenDoorGroupChanged"), 0, false, [&] {
     db::Recordset rs = Db().Query(
         "SELECT MasterDoorGroupID FROM MasterDoorGroupsToDoorGroups WHERE DoorGroupID = ? "
@@ -124,8 +144,11 @@ bool TolvekMasterDoorGroup::RunDoorGroupChangeWarning(Long type, std::optional<L
 
 bool TolvekMasterDoorGroup::UpdateMDGWhenDoorGroupChanged(Long DGID, const std::string& strDGName,
                                                           bool bDGDeleted) {
+  const ScopedRequestState request;
+  constexpr const char* kCaller = "UpdateMDGWhenDoorGroupChanged";
   std::vector<ContainingGroup> groups;
-  const bool done = Guard(ComponentLocation("UpdateMDGWhenDoorGroupChanged"), 0, false, [&] {
+  bool committed = false;
+  const bool done = Guard(ComponentLocation(kCaller), 0, false, [&] {
     groups = GroupsContaining(DGID);
     if (groups.empty()) return true;
     ResetTransactionIDs();
@@ -133,17 +156,31 @@ bool TolvekMasterDoorGroup::UpdateMDGWhenDoorGroupChanged(Long DGID, const std::
     // The update goes on even where other operators hold locks (the warning
     // has told the operator), but every lock is asked for before the write
     // transaction opens, so no warning waits on the operator while the
-    // database is held.
+    // database is held. So are the host's transaction IDs.
+    Long zones = 0;
     for (const ContainingGroup& g : groups) {
       ObtainLocks(g.MasterDoorGroupID, kMasterDoorGroupLockMode, 0);
+      zones += ZonesTouchedBy(g.MasterDoorGroupID);
     }
+    ReserveHostTransactions(HostTransactionsFor(zones));
 
     db::Transaction tx(Db());
     for (const ContainingGroup& g : groups) {
-      BuildBeforeMasterAccessZone(g.MasterDoorGroupID);
-      // The group's own door groups, Tag and Alert, as the database now has them.
-      BuildAfterMasterAccessZone(false, "", false, false, g.MasterDoorGroupID);
-      SetMasterAccessZoneData(g.MasterDoorGroupID, false);
+      // A group whose zones cannot be worked out (a ninth standard access
+      // zone on one controller, a row that cannot be read) is never
+      // reconciled against a part of its snapshot: that would strip it from
+      // the controllers after the one that failed. The whole update stops.
+      if (!BuildBeforeMasterAccessZone(g.MasterDoorGroupID) ||
+          !BuildAfterMasterAccessZone(false, "", false, false, g.MasterDoorGroupID)) {
+        Raise(kZonesNotWorkedOut, "The master access zones of master door group " +
+                                      std::to_string(g.MasterDoorGroupID) +
+                                      " could not be worked out: nothing was changed");
+      }
+      if (!SetMasterAccessZoneData(g.MasterDoorGroupID, false)) {
+        Raise(kZonesNotWorkedOut, "The master access zones of master door group " +
+                                      std::to_string(g.MasterDoorGroupID) +
+                                      " could not be set: nothing was changed");
+      }
       ReleaseLocks(g.MasterDoorGroupID, kMasterDoorGroupLockMode);
     }
     OptimizeTranactions();
@@ -151,8 +188,9 @@ bool TolvekMasterDoorGroup::UpdateMDGWhenDoorGroupChanged(Long DGID, const std::
       Db().Execute("Delete FROM MasterDoorGroupsToDoorGroups where DoorGroupID = ?", {DGID});
     }
     tx.Commit();
+    committed = true;
 
-    CloseHostTransactions("UpdateMDGWhenDoorGroupChanged");
+    EndHostTransactions(kCaller, true);
     if (bDGDeleted) {
       for (const ContainingGroup& g : groups) {
         Host().DetailLogEvent(strDGName + " was deleted from " + g.MasterDoorGroupName,
@@ -163,6 +201,9 @@ bool TolvekMasterDoorGroup::UpdateMDGWhenDoorGroupChanged(Long DGID, const std::
     return true;
   });
   if (!done) {
+    if (!committed) {
+      GuardVoid(ComponentLocation(kCaller), 0, [&] { EndHostTransactions(kCaller, false); });
+    }
     for (const ContainingGroup& g : groups) {
       ReleaseLocks(g.MasterDoorGroupID, kMasterDoorGroupLockMode);
     }

@@ -58,6 +58,7 @@ void CopyMasterDoorGroup(Long from_id, const std::string& name) {
 // with the dialog unloaded and the pointer put back. A failure is reported to
 // the host's error log; the component goes on serving requests.
 void SaveAsTimerProc() {
+  const ScopedRequestState request;
   ComponentState& s = State();
   ui::Ui& ui = TheUi();
   const Long from_id = s.SaveAsFromMDGID;

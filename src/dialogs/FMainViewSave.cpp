@@ -44,6 +44,12 @@ bool Listed(const DynArray<DoorGroupEntry>& list, Long last, Long door_group_id)
   return false;
 }
 
+// How many entries a snapshot holds, by its Empty flag.
+template <class T>
+Long Entries(const DynArray<T>& list, bool empty) {
+  return empty || !list.IsDimensioned() ? 0 : list.UBound() + 1;
+}
+
 }  // namespace
 
 // --- The OK handler ------------------------------------------------------------
@@ -213,7 +219,11 @@ bool FMainView::SendToDatabase() {
   constexpr const char* kLocation = "FMainView:SendToDatabase";
   const Long id_before = master_door_group_id_;
   const bool kept = Guard(kLocation, master_door_group_id_, false, [&] {
+    const ComponentState& s = State();
     ResetTransactionIDs();
+    ReserveHostTransactions(
+        HostTransactionsFor(Entries(s.BeforeMasterAccessZone, s.BeforeMAZEmpty) +
+                            Entries(s.AfterMasterAccessZone, s.AfterMAZEmpty)));
     // REQUIRES: the engine works on this dialog's connection (the component
     // hands it out), so that its writes belong to this transaction.
     db::Transaction transaction(Conn());
@@ -223,14 +233,14 @@ bool FMainView::SendToDatabase() {
     transaction.Commit();
     return true;
   });
+  // The save is kept (or not) whatever happens now: a transaction the host
+  // could not close is reported, and the next save starts a new list.
+  GuardVoid(kLocation, master_door_group_id_, [&] { EndHostTransactions("SendToDatabase", kept); });
   if (!kept) {
     // The rollback took a new group's row with it.
     master_door_group_id_ = id_before;
     return false;
   }
-  // The save is kept whatever happens now: a transaction the host could not
-  // close is reported, and the next save starts a new list.
-  GuardVoid(kLocation, master_door_group_id_, [] { CloseHostTransactions("SendToDatabase"); });
   return true;
 }
 

@@ -26,8 +26,8 @@ bool FWarning::CheckMAZexceed8SAZLimitDueToDGChange() {
   if (groups.empty()) return false;
 
   for (Long m : groups) {
-    // The group's other door groups: the changed one is judged by the
-    // controllers it will span (ListOfControllers).
+    // The group's other door groups; the changed one counts with the zones
+    // it will have on the controllers it will span (ListOfControllers).
     IdList others;
     db::Recordset rs = db.Call("SL_MDG_FetchDoorGroupsByMDG", {m});
     for (; !rs.IsEOF(); rs.MoveNext()) {
@@ -37,7 +37,7 @@ bool FWarning::CheckMAZexceed8SAZLimitDueToDGChange() {
     rs.Close();
 
     rs = db.Call("SL_MDG_FetchControllersHavingMoreThan8SAZsInOneControllerDueToDGChange",
-                 {others.Text(), ListOfControllers});
+                 {others.Text(), ListOfControllers, DoorGroupID});
     if (!rs.IsClosed()) {
       for (; !rs.IsEOF(); rs.MoveNext()) AddRow(list, {Cell(rs["Controller_name"])});
       rs.Close();

@@ -154,7 +154,7 @@ void UpdateUserCredentialsInFG(Integer ChangeMode, Long ControllerID, Long Maste
       conn.Call("SL_MDG_BatchDeletePanelCredential_FG", {MasterDoorGroupID, ControllerID});
     }
 
-    const Long tran_id = Host().BeginTran();
+    const Long tran_id = BeginHostTransaction();
     const std::string command = adding ? kCmdAddCredential : kCmdDeleteCredential;
     for (; !rs.IsEOF(); rs.MoveNext()) {
       if (rs["IsTemplate"].AsBool() || !rs["HostIsActivated"].AsBool()) continue;

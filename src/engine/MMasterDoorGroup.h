@@ -14,11 +14,15 @@
 #include <string>
 
 #include "platform/errors/Convert.h"
+#include "platform/errors/Error.h"
 #include "services/ComponentState.h"
 #include "services/Context.h"
 #include "services/ZoneMatch.h"
 
 namespace mdg {
+
+// A change whose zones could not be worked out or set; nothing of it is kept.
+inline constexpr Long kZonesNotWorkedOut = err::kObjectError + 1301;
 
 // --- Snapshots -------------------------------------------------------------
 
@@ -55,6 +59,19 @@ inline constexpr const char* kCmdRezoneCredential = "REZONE_CREDENTIAL";
 inline constexpr const char* kCmdUpdateFGExtension = "UPDATE_FGEXTENSION";
 inline constexpr const char* kCmdDeleteFGExtension = "DELETE_FGEXTENSION";
 
+// Takes a host transaction for commands about to be queued. The operation
+// that runs remembers it until EndHostTransactions, so that a transaction
+// whose commands were rolled back (or never written) does not stay open.
+Long BeginHostTransaction();
+// Asks the host to have `count` transaction IDs at hand before the
+// operation's write transaction opens: handing out more later may need the
+// very database lock the operation holds.
+void ReserveHostTransactions(Long count);
+// Host transactions a change of `zones` master access zones may take: one
+// for the zone, one for each credential command kind and one for the
+// function group extensions, on either side of the change.
+Long HostTransactionsFor(Long zones);
+
 void InsertTransactionSet(Long TranID, Long ControllerID, const std::string& DeviceType,
                           Long DeviceID);
 void AddToTransactionArray(Long TranID);
@@ -74,6 +91,11 @@ void ResetTransactionIDs();
 // service picks a transaction up only once it is closed, so call this after
 // the rows are committed.
 void CloseHostTransactions(const std::string& caller);
+// Ends the operation's host transactions. After a commit the recorded ones
+// are closed first, as CloseHostTransactions does; then (and after a
+// rollback, all of them) every transaction taken but not recorded is closed
+// too: it holds no command, and an open one would wait for ever.
+void EndHostTransactions(const std::string& caller, bool committed);
 
 // The column list both transaction tables share, in the order every statement
 // names it.

@@ -195,7 +195,7 @@ void DeleteMasterAccessZone(Long MasterAccessZoneID) {
 
 void DownloadMasterAccessZone(Long ControllerID, Long MasterAccessZoneID) {
   GuardVoid("MMasterDoorGroup:DownloadMasterAccessZone", 0, [&] {
-    const Long tranID = Host().BeginTran();
+    const Long tranID = BeginHostTransaction();
     InsertTransactionSet(tranID, ControllerID, kCmdMasterAccessZone, MasterAccessZoneID);
     AddToTransactionArray(tranID);
     WriteToLogFile(

@@ -1,6 +1,7 @@
 // The controller transaction queue: command rows in TransactionSets, the
 // staged credential rows merged from MDGTempTransactionSets, and the list of
 // host transaction IDs the caller closes once the whole save is written.
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -93,6 +94,25 @@ void InsertTransactionSet(Long TranID, Long ControllerID, const std::string& Dev
   });
 }
 
+Long BeginHostTransaction() {
+  const Long id = Host().BeginTran();
+  State().BegunTransactionIDs.push_back(id);
+  return id;
+}
+
+void ReserveHostTransactions(Long count) {
+  Host().ReserveTransactions(count);
+}
+
+Long HostTransactionsFor(Long zones) {
+  // Per zone: MASTER_ACCESS_ZONE, three credential command kinds merged per
+  // controller, function group extensions, and the zone freed on the other
+  // side; a few more for what the merge adds.
+  constexpr Long kPerZone = 8;
+  constexpr Long kSpare = 8;
+  return zones * kPerZone + kSpare;
+}
+
 void AddToTransactionArray(Long TranID) {
   GuardVoid("MMasterDoorGroup.AddToTransactionArray", EditedMasterDoorGroupID(), [&] {
     DynArray<Long>& ids = State().TransactionIDs;
@@ -123,6 +143,26 @@ void CloseHostTransactions(const std::string& caller) {
   WriteToLogFile("Finished calling EndTranEx in " + caller);
 }
 
+void EndHostTransactions(const std::string& caller, bool committed) {
+  ComponentState& s = State();
+  std::vector<Long> begun = std::move(s.BegunTransactionIDs);
+  s.BegunTransactionIDs.clear();
+  std::vector<Long> closed;
+  if (committed) {
+    if (!IsArrayEmpty(s.TransactionIDs)) {
+      for (Long i = 1; i <= s.TransactionIDs.UBound(); ++i) closed.push_back(s.TransactionIDs[i]);
+    }
+    CloseHostTransactions(caller);
+  } else {
+    ResetTransactionIDs();
+  }
+  for (Long id : begun) {
+    if (std::find(closed.begin(), closed.end(), id) != closed.end()) continue;
+    WriteToLogFile("closing unused transaction " + std::to_string(id) + " in " + caller);
+    Host().EndTranEx(id);
+  }
+}
+
 void OptimizeTranactions() {
   GuardVoid("MMasterDoorGroup:OptimizeTranactions", 0, [&] {
     try {
@@ -149,7 +189,7 @@ void OptimizeTranactions() {
 
       std::vector<Long> taken;
       for (const StagedGroup& g : groups) {
-        const Long tran_id = host.BeginTran();
+        const Long tran_id = BeginHostTransaction();
         const std::string shown =
             std::string("INSERT INTO TransactionSets ") + kTransactionColumns + " (SELECT " +
             std::to_string(tran_id) +

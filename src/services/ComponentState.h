@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/db/Connection.h"
 #include "platform/errors/Convert.h"
@@ -95,6 +96,9 @@ struct ComponentState {
   DynArray<MasterAccessZoneEntry> BeforeMasterAccessZone;
   DynArray<MasterAccessZoneEntry> AfterMasterAccessZone;
   DynArray<Long> TransactionIDs;
+  // Every host transaction the running operation has taken, whether or not
+  // its commands were kept: the operation ends each one, so none stays open.
+  std::vector<Long> BegunTransactionIDs;
   DynArray<LockedCredentialEntry> LockedCredentials;
   DynArray<LockedFunctionGroupEntry> LockedFunctionGroups;
 
@@ -104,6 +108,42 @@ struct ComponentState {
 
   // The log writer's first-line flag.
   bool LogSeparatorWritten = false;
+};
+
+// The part of the state that one request works on: its flags, its
+// before/after lists, its transaction IDs and its lock lists.
+struct RequestState {
+  bool NewMDG = false;
+  bool BeforeDGListEmpty = false;
+  bool AfterDGListEmpty = false;
+  bool BeforeMAZEmpty = false;
+  bool AfterMAZEmpty = false;
+  bool CredentialsLocked = false;
+  bool FunctionGroupsLocked = false;
+  DynArray<DoorGroupEntry> BeforeMDGDoorGroups;
+  DynArray<DoorGroupEntry> AfterMDGDoorGroups;
+  DynArray<MasterAccessZoneEntry> BeforeMasterAccessZone;
+  DynArray<MasterAccessZoneEntry> AfterMasterAccessZone;
+  DynArray<Long> TransactionIDs;
+  std::vector<Long> BegunTransactionIDs;
+  DynArray<LockedCredentialEntry> LockedCredentials;
+  DynArray<LockedFunctionGroupEntry> LockedFunctionGroups;
+};
+
+// Gives an entry point that does not go through the properties dialog
+// (deletion, door group changes, Save As) a fresh request state, and puts
+// the state it found back when it ends. What an earlier call left (an
+// "after list is empty" flag, say) then never decides this call, and this
+// call never disturbs a properties dialog that is open meanwhile.
+class ScopedRequestState {
+ public:
+  ScopedRequestState();
+  ~ScopedRequestState();
+  ScopedRequestState(const ScopedRequestState&) = delete;
+  ScopedRequestState& operator=(const ScopedRequestState&) = delete;
+
+ private:
+  RequestState saved_;
 };
 
 // The one state object of the process.

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "component/ComponentFixture.h"
+#include "component/FSaveAs.h"
+#include "dialogs/FMessageBox.h"
 #include "dialogs/FWarning.h"
 #include "testsupport/CatalogOverride.h"
 #include "testsupport/SiteBuilder.h"
@@ -169,8 +171,9 @@ TEST_F(DoorGroupChangeTest, AFailedUpdateKeepsNothingAndReleasesEveryGroupsLocks
               ElementsAre("5", "6", "7"));
   EXPECT_EQ(f.env.RowsOf("SELECT * FROM ControllerMasterAccessZones ORDER BY 1"), zones_before);
   EXPECT_THAT(f.env.RowsOf("SELECT TranID FROM TransactionSets"), IsEmpty());
-  // Nothing reached the controllers, so no transaction is handed on.
-  EXPECT_THAT(f.env.host->ClosedTransactions(), IsEmpty());
+  // Nothing reached the controllers: the transactions the update took were
+  // ended empty, and none stays open.
+  EXPECT_THAT(f.env.host->OpenTransactions(), IsEmpty());
   EXPECT_THAT(f.Calls("DetailLogEvent"), IsEmpty());
 }
 
@@ -192,6 +195,97 @@ TEST_F(DoorGroupChangeTest, TheDoorGroupsZonesReachTheChecksThatJudgeDoors) {
   EXPECT_THAT(seen, ElementsAre("8:31, 32", "4:31, 32", "9:", "8:", "4:", "9:"));
   EXPECT_EQ(TheForms().Warning().ListOfAccessZones, "") << "unloading clears it";
   EXPECT_THAT(f.env.host->ErrorLocations(), IsEmpty());
+}
+
+// A host runs for hours: what a deletion or a Save As of an empty group left
+// in the process (the "after list is empty" flag) must not make the next
+// update see every group as empty and strip it from its controllers.
+TEST_F(DoorGroupChangeTest, EarlierRequestsOfTheProcessDoNotDecideAnUpdate) {
+  testing::SiteBuilder(f.env.owner()).MasterDoorGroup(21, "Empty", {});
+  int confirmations = 0;
+  f.Answer<FMessageBox>("FMessageBox", confirmations,
+                        [](FMessageBox& b) -> controls::Button& { return b.cmdYes(); });
+  f.env.ui.SetModalScript("FSaveAs", [](ui::Form& form) {
+    auto& dialog = static_cast<FSaveAs&>(form);
+    dialog.txtNewName().SetText("Empty copy");
+    dialog.cmdOK().Click();
+  });
+  f.component->SetMasterDoorGroupID(20);
+  ASSERT_TRUE(f.component->DeleteMasterDoorGroup());
+  f.component->SaveAs(21);
+  ASSERT_EQ(f.env.ui.FireAllTimers(), 1);
+  ASSERT_EQ(f.env.RowsOf("SELECT COUNT(*) FROM MasterDoorGroups WHERE MasterDoorGroupName = "
+                         "'Empty copy'"),
+            Rows{"1"});
+  const Rows zones = f.env.RowsOf("SELECT * FROM ControllerMasterAccessZones ORDER BY 1");
+  const Rows links = f.env.RowsOf("SELECT * FROM MasterDoorGroupsToMAZs ORDER BY 1, 2");
+  const Rows queued = f.env.RowsOf("SELECT * FROM TransactionSets ORDER BY 1, 2, 3, 4");
+
+  // Lobby is carried unchanged into Alpha, Beta and Gamma.
+  EXPECT_TRUE(f.component->UpdateMDGWhenDoorGroupChanged(kLobby, "Lobby"));
+
+  EXPECT_EQ(f.env.RowsOf("SELECT * FROM ControllerMasterAccessZones ORDER BY 1"), zones);
+  EXPECT_EQ(f.env.RowsOf("SELECT * FROM MasterDoorGroupsToMAZs ORDER BY 1, 2"), links);
+  EXPECT_EQ(f.env.RowsOf("SELECT * FROM TransactionSets ORDER BY 1, 2, 3, 4"), queued);
+  EXPECT_THAT(f.env.host->ErrorLocations(), IsEmpty());
+}
+
+// Controller 30 has standard access zones 1..9; "Tower" holds "Wing" (1..7
+// on 30) and "Stair" (8 on 30, and 1 on controller 31).
+class NinthZoneTest : public ::testing::Test {
+ protected:
+  NinthZoneTest() {
+    testing::SiteBuilder(f.env.owner())
+        .Controller(30, {.zones = {1, 2, 3, 4, 5, 6, 7, 8, 9}, .mazPool = 4})
+        .Controller(31, {.zones = {1}, .mazPool = 4})
+        .DoorGroup(40, "Wing", {{30, 1}, {30, 2}, {30, 3}, {30, 4}, {30, 5}, {30, 6}, {30, 7}})
+        .DoorGroup(41, "Stair", {{30, 8}, {31, 1}})
+        .MasterDoorGroup(50, "Tower", {40, 41})
+        .MasterAccessZone(30, 1, {1, 2, 3, 4, 5, 6, 7, 8}, {50})
+        .MasterAccessZone(31, 1, {1}, {50});
+    f.env.ui.SetModalScript("FWarning", [this](ui::Form& form) {
+      auto& warning = static_cast<FWarning&>(form);
+      shown_types.push_back(warning.Warning_Type);
+      warning.cmdOK().Click();
+    });
+  }
+  // The host gives Stair zone 9 of controller 30.
+  void StairGainsZone9() {
+    f.env.owner().Execute(
+        "INSERT INTO DoorGroupsToAccessZones (DoorGroupID, AccessZoneID) SELECT 41, AccessZoneID "
+        "FROM ControllerStdAccesszones WHERE ControllerID = 30 AND AccessZoneIndex = 9");
+  }
+
+  ComponentFixture f;
+  std::vector<Long> shown_types;
+};
+
+TEST_F(NinthZoneTest, AnUpdateThatCannotPlaceANinthZoneChangesNothingAndFails) {
+  StairGainsZone9();
+  const Rows zones = f.env.RowsOf("SELECT * FROM ControllerMasterAccessZones ORDER BY 1");
+  const Rows links = f.env.RowsOf("SELECT * FROM MasterDoorGroupsToMAZs ORDER BY 1, 2");
+
+  EXPECT_FALSE(f.component->UpdateMDGWhenDoorGroupChanged(41, "Stair"));
+
+  // Controller 31 comes after the failing one: it keeps Tower's zone.
+  EXPECT_EQ(f.env.RowsOf("SELECT * FROM ControllerMasterAccessZones ORDER BY 1"), zones);
+  EXPECT_EQ(f.env.RowsOf("SELECT * FROM MasterDoorGroupsToMAZs ORDER BY 1, 2"), links);
+  EXPECT_THAT(f.env.RowsOf("SELECT TranID FROM TransactionSets"), IsEmpty());
+  EXPECT_THAT(f.env.host->OpenTransactions(), IsEmpty());
+  EXPECT_THAT(f.env.host->ErrorLocations(),
+              ElementsAre("MMasterDoorGroup:BuildAfterMasterAccessZone",
+                          "MasterDoorGroups.TolvekMasterDoorGroup:UpdateMDGWhenDoorGroupChanged"));
+}
+
+TEST_F(NinthZoneTest, TheCheckCountsTheZonesTheDoorGroupHasOnEachController) {
+  // Stair already holds two zones on controller 30 (8 and 9) when the host
+  // asks about a change that keeps its controllers: with Wing's seven that
+  // is nine, where one per controller made eight.
+  StairGainsZone9();
+
+  EXPECT_FALSE(f.component->CanUpdateMDGWhenDoorGroupChanged(41, "30,31"));
+
+  EXPECT_THAT(shown_types, ElementsAre(MAZexceed8SAZLimitDueToDGChange));
 }
 
 }  // namespace

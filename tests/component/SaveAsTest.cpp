@@ -111,8 +111,11 @@ TEST_F(SaveAsTest, ACopyWithoutDoorGroupsIsAddedAndLoggedWithoutMembers) {
             (std::vector<std::string>{"GRS(659)", "Master Door Group", std::to_string(copy),
                                       "Copy of Spare", "1172"}));
   EXPECT_TRUE(DetailTexts().empty());
-  EXPECT_TRUE(s.BeforeDGListEmpty);
-  EXPECT_TRUE(s.AfterDGListEmpty);
+  // The copy worked on lists of its own: what the state held before is back,
+  // so nothing of this request decides the next one.
+  EXPECT_FALSE(s.AfterDGListEmpty);
+  ASSERT_EQ(s.AfterMDGDoorGroups.size(), 1u);
+  EXPECT_EQ(s.AfterMDGDoorGroups[0].DoorGroupID, 10);
   EXPECT_TRUE(env.host->ErrorLocations().empty());
 }
 
@@ -133,10 +136,10 @@ TEST_F(SaveAsTest, ACopyWithDoorGroupsLogsEachAsAdded) {
   EXPECT_EQ(env.host->CallsTo("LogEvent").size(), 1u);
   EXPECT_EQ(DetailTexts(), (std::vector<std::string>{"Annex was added to Copy of Main",
                                                      "Lobby was added to Copy of Main"}));
-  EXPECT_FALSE(s.AfterDGListEmpty);
-  ASSERT_EQ(s.AfterMDGDoorGroups.size(), 2u);
-  EXPECT_EQ(s.AfterMDGDoorGroups[0].DoorGroupID, 11);
-  EXPECT_EQ(s.AfterMDGDoorGroups[1].DoorGroupID, 10);
+  EXPECT_FALSE(s.BeforeDGListEmpty);
+  ASSERT_EQ(s.BeforeMDGDoorGroups.size(), 1u);
+  EXPECT_EQ(s.BeforeMDGDoorGroups[0].DoorGroupID, 10);
+  EXPECT_FALSE(s.AfterMDGDoorGroups.IsDimensioned()) << "the copy's list went with the request";
   EXPECT_EQ(
       CountRows(env.owner(),
                 "SELECT COUNT(*) FROM MasterDoorGroupsToDoorGroups WHERE MasterDoorGroupID = ?",

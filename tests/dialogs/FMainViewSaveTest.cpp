@@ -326,7 +326,8 @@ TEST(FMainViewSaveFailureTest, FailedSaveKeepsNothingAndTheDialogOpen) {
         << c.tag;
     EXPECT_EQ(f.SiteContent(), before) << c.tag;
     EXPECT_FALSE(f.host().CallsTo("BeginTran").empty()) << c.tag;
-    EXPECT_EQ(f.host().ClosedTransactions(), std::vector<Long>{}) << c.tag;
+    // The transactions the save took were ended empty: none stays open.
+    EXPECT_EQ(f.host().OpenTransactions(), std::vector<Long>{}) << c.tag;
     EXPECT_EQ(f.host().CallBacks(), std::vector<std::string>{}) << c.tag;
     EXPECT_EQ(f.host().CallsTo("LogEvent").size(), 0u) << c.tag;
     ASSERT_TRUE(f.dialog.IsLoaded()) << c.tag;

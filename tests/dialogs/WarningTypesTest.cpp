@@ -336,7 +336,7 @@ const StatementCase kStatementCases[] = {
        f.warning.ListOfControllers = "7";
      },
      "SL_MDG_FetchControllersHavingMoreThan8SAZsInOneControllerDueToDGChange",
-     {"11|7", "|7"}},
+     {"11|7|10", "|7|10"}},
     {"ConflictsDueToDGChange: each group, the door group and the caller's controllers",
      ConflictsDueToDGChange,
      [](auto& f) {

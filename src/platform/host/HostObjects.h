@@ -75,6 +75,10 @@ class IHostClient {
   // Host transactions: the download service picks up a closed one.
   virtual Long BeginTran() = 0;
   virtual void EndTranEx(Long transaction_id) = 0;
+  // Makes sure the next `count` BeginTran calls need nothing the caller may
+  // be holding (the database's write lock). A host that hands IDs out
+  // without the database need not do anything.
+  virtual void ReserveTransactions(Long count) { (void)count; }
 
   // Raises when the client has no security object.
   virtual ISecurity& Security() = 0;
