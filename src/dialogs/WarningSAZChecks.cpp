@@ -36,8 +36,10 @@ bool FWarning::CheckMAZexceed8SAZLimitDueToDGChange() {
     }
     rs.Close();
 
-    rs = db.Call("SL_MDG_FetchControllersHavingMoreThan8SAZsInOneControllerDueToDGChange",
-                 {others.Text(), ListOfControllers, DoorGroupID});
+    db::Args args{others.Text(), ListOfControllers, DoorGroupID};
+    // The zones the door group will have, when the host told them.
+    if (!ListOfAccessZones.empty()) args.emplace_back(ListOfAccessZones);
+    rs = db.Call("SL_MDG_FetchControllersHavingMoreThan8SAZsInOneControllerDueToDGChange", args);
     if (!rs.IsClosed()) {
       for (; !rs.IsEOF(); rs.MoveNext()) AddRow(list, {Cell(rs["Controller_name"])});
       rs.Close();

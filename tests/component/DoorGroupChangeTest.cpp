@@ -288,5 +288,27 @@ TEST_F(NinthZoneTest, TheCheckCountsTheZonesTheDoorGroupHasOnEachController) {
   EXPECT_THAT(shown_types, ElementsAre(MAZexceed8SAZLimitDueToDGChange));
 }
 
+TEST_F(NinthZoneTest, TheZonesAfterTheChangeDecideWhenTheHostGivesThem) {
+  // Zone IDs of controller 30's zones 8 and 9, and controller 31's zone 1.
+  const Rows ids = f.env.RowsOf(
+      "SELECT AccessZoneID FROM ControllerStdAccesszones WHERE (ControllerID = 30 AND "
+      "AccessZoneIndex IN (8, 9)) OR ControllerID = 31 ORDER BY ControllerID, AccessZoneIndex");
+  ASSERT_EQ(ids.size(), 3u);
+  struct Case {
+    const char* name;
+    std::string zones;
+    bool allowed;
+  } cases[] = {
+      {"gains zone 9 on controller 30", ids[0] + "," + ids[1] + "," + ids[2], false},
+      {"keeps its zones", ids[0] + "," + ids[2], true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    shown_types.clear();
+    EXPECT_EQ(f.component->CanUpdateMDGWhenDoorGroupChanged(41, "30,31", "", c.zones), c.allowed);
+    EXPECT_EQ(shown_types.empty(), c.allowed);
+  }
+}
+
 }  // namespace
 }  // namespace mdg
