@@ -1,9 +1,9 @@
 #include "AdminSite.h"
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "database/demo/DemoSite.h"
+#include "host/client/SiteLocation.h"
 #include "host/client/SiteSetup.h"
 #include "platform/db/Connection.h"
 #include "platform/errors/Error.h"
@@ -18,27 +18,28 @@ constexpr unsigned kDemoSeed = 1;
 
 }  // namespace
 
-std::string DemoDatabaseFile() {
-  return (fs::path(MDG_DEMO_DIR) / "site.db").string();
-}
-
 AdminSite PrepareSite(const AdminOptions& options) {
   AdminSite site;
   site.database_file = options.database_file;
-  if (site.database_file.empty()) {
-    site.database_file = DemoDatabaseFile();
-    hostapp::UseSiteFolder(fs::path(site.database_file).parent_path());
-  }
-  site.settings = hostapp::HostSettings::FromEnvironment();
-  if (options.customize) site.settings.enable_customize = true;
+  const bool default_site = site.database_file.empty();
+  if (default_site) site.database_file = hostapp::DefaultSiteFile().string();
   if (!fs::exists(site.database_file)) {
-    if (!options.database_file.empty()) {
+    if (!default_site) {
       Raise(err::kAutomationError, "There is no site database " + site.database_file +
                                        " (mdg init --db FILE creates one)");
     }
-    hostapp::CreateSite(site.database_file, site.settings, [](db::Connection& owner) {
-      database::GenerateDemoSite(owner, kDemoSeed);
-    });
+    hostapp::CreateSite(
+        site.database_file,
+        hostapp::SettingsForSite(site.database_file, {}, hostapp::ClientFilesAt::kBeside),
+        [](db::Connection& owner) { database::GenerateDemoSite(owner, kDemoSeed); });
+  }
+  site.settings = hostapp::SettingsForSite(site.database_file);
+  if (options.customize) site.settings.enable_customize = true;
+  try {
+    hostapp::CheckClientFiles(site.settings);
+  } catch (const VbError& e) {
+    Raise(err::kAutomationError,
+          "Cannot open the site " + site.database_file + ": " + e.description());
   }
   site.operator_name = options.operator_name.empty() ? hostapp::FirstOperator(site.database_file)
                                                      : options.operator_name;

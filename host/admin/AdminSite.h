@@ -1,9 +1,10 @@
 // The site the admin window works on and the operator it logs on as.
 //
-// Without a database file named, the admin window opens the demo site that
-// `mdg demo` and scripts/run.sh keep in the build folder, creating it first
-// when it is missing; the demo folder then also holds the registry file, the
-// role key and the diagnostic log, unless the environment names others.
+// Without a database file named, the admin window opens the default site
+// (the one every tool uses, SiteLocation.h), creating the demo site there
+// when it is missing, as `mdg demo` does. The site's registry value and key
+// are read before the window opens, so a site that cannot be opened is told
+// as what it is instead of showing an empty window.
 #pragma once
 
 #include <string>
@@ -24,11 +25,8 @@ struct AdminSite {
   hostapp::HostSettings settings;
 };
 
-// The demo site's database file.
-std::string DemoDatabaseFile();
-
-// Raises when a named database file does not exist, or the site has no
-// operator.
+// Raises when a named database file does not exist, its registry value or
+// key cannot be read, or the site has no operator.
 AdminSite PrepareSite(const AdminOptions& options);
 
 }  // namespace mdg::admin

@@ -2,8 +2,10 @@
 //
 //   mdg-admin [--db FILE] [--operator NAME] [--customize]
 //
-// Without --db it opens the demo site (created when missing, as `mdg demo`
-// does); without --operator it logs on as the site's first operator.
+// Without --db it opens the default site (MDG_DB, the tools' config file,
+// else the demo site, created when missing as `mdg demo` does); without
+// --operator it logs on as the site's first operator. A site that cannot be
+// opened is told in a message box, and the program ends.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QMessageBox>
@@ -18,6 +20,7 @@
 #include "dialogs/Forms.h"
 #include "host/client/CommonLibrary.h"
 #include "host/client/HostClient.h"
+#include "host/client/SiteLocation.h"
 #include "platform/errors/Error.h"
 #include "qt/QtLocalizer.h"
 #include "qt/QtUi.h"
@@ -32,9 +35,11 @@ admin::AdminOptions ParseOptions(const QApplication& app) {
   parser.setApplicationDescription(
       QStringLiteral("The admin window over a site's master door groups."));
   parser.addHelpOption();
+  parser.addVersionOption();
   const QCommandLineOption db({"d", "db"},
-                              QStringLiteral("The site database file (default: the demo site, "
-                                             "created when missing)."),
+                              QStringLiteral("The site database file (default: $MDG_DB, the db "
+                                             "line of ~/.config/mdg/mdg.conf, else the demo "
+                                             "site, created when missing)."),
                               QStringLiteral("FILE"));
   const QCommandLineOption operator_name(
       {"o", "operator"},
@@ -76,7 +81,8 @@ int Run(QApplication& app, const admin::AdminSite& site) {
   auto host_client = std::make_shared<hostapp::HostClient>("sqlite:" + site.database_file,
                                                            site.operator_name, site.settings);
   auto client = std::make_shared<admin::ObservedHostClient>(host_client);
-  qt::QtUi ui("mdg-admin");
+  // One lock per site and user, shared with mdg.
+  qt::QtUi ui(hostapp::InstanceLockName("mdg", site.settings.site));
   ComponentState& state = State();
   state.Ui = &ui;
   state.NTConnection = client;
@@ -112,6 +118,7 @@ int Run(QApplication& app, const admin::AdminSite& site) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("mdg-admin"));
+  QApplication::setApplicationVersion(QStringLiteral(MDG_VERSION));
   const admin::AdminOptions options = ParseOptions(app);
   try {
     database::InstallCatalog();

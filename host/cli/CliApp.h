@@ -1,21 +1,23 @@
-// The command line of `mdg`: its subcommands and options, and running the
-// one the command line names.
+// The command-line tool `mdg`: parses the command line (CliOptions.h) and
+// runs the subcommand it names.
 //
 //   mdg init --db FILE [--demo] [--seed N]
 //   mdg demo [--dir DIR]
-//   mdg summary
+//   mdg summary | queue
 //   mdg new --name NAME [--tag] [--alert] [--add 3,7]
 //   mdg edit --id N [--name NAME] [--tag|--no-tag] [--alert|--no-alert] [--add ..] [--remove ..]
 //   mdg delete --id N
 //   mdg save-as --id N [--name NEW]
-//   mdg dg-check --dg N [--contain 1,2] [--new 3] [--zones 11,12]
+//   mdg dg-check --dg N [--contain 1,2] [--new 3] [--zones 11,12] [--zones 11,12]
 //   mdg dg-update --dg N --name NAME [--deleted]
-//   mdg queue
+//   mdg rolekey
+//   mdg help [COMMAND] | --version
 //
-// Every subcommand but init and demo takes --db FILE (default: the demo
-// site in the build folder); those that drive the component also take
-// --operator NAME (default: the site's first operator). --yes / --no answer
-// every question of the dialogs; without them the tool asks on the terminal.
+// The commands on a site take --db FILE (default: the default site,
+// SiteLocation.h) with --registry / --key; those that drive the component
+// also take --operator NAME (default: the site's first operator). --yes /
+// --no answer every question of the dialogs; without them the tool asks on
+// the terminal.
 #pragma once
 
 #include "CliSession.h"

@@ -4,17 +4,23 @@
 #include <ostream>
 
 #include "host/client/CommonLibrary.h"
+#include "host/client/SiteLocation.h"
 #include "platform/errors/Error.h"
 #include "services/ComponentState.h"
 
 namespace mdg::cli {
 
-CliSession::CliSession(const Site& site, const Terminal& terminal, ui::AnswerMode mode,
+CliSession::CliSession(const Site& site, const Terminal& terminal, SessionOutput output,
                        SaveAsAnswer save_as)
     : connection_string_(site.connection_string()),
       out_(terminal.out),
       err_(terminal.err),
-      console_(terminal.program, mode, terminal.in, terminal.out, terminal.err, std::move(save_as)),
+      console_(hostapp::InstanceLockName(terminal.program, site.settings.site), site.database_file,
+               output.mode,
+               {terminal.in,
+                output.quiet && output.mode != ui::AnswerMode::kAsk ? nowhere_ : terminal.out,
+                terminal.err},
+               std::move(save_as)),
       client_(std::make_shared<hostapp::HostClient>(connection_string_, site.operator_name,
                                                     site.settings)),
       parent_(std::make_shared<hostapp::HostParent>()) {
@@ -56,7 +62,9 @@ TolvekMasterDoorGroup* CliSession::StartComponent(Long master_door_group_id) {
     EndComponent();
     return nullptr;
   }
-  if (master_door_group_id != 0) component_->SetMasterDoorGroupID(master_door_group_id);
+  // Assigned for a new group too: the dialog keeps the ID of the group it
+  // showed last, and 0 is what makes the request a new group.
+  component_->SetMasterDoorGroupID(master_door_group_id);
   return component_.get();
 }
 

@@ -4,7 +4,7 @@
 // component's Ui service, and the component object, created and given its
 // properties as the host gives them.
 //
-//   CliSession session(site, terminal, ui::AnswerMode::kYes);
+//   CliSession session(site, terminal, {.mode = ui::AnswerMode::kYes});
 //   if (TolvekMasterDoorGroup* c = session.StartComponent(id)) {
 //     const bool deleted = c->DeleteMasterDoorGroup();
 //     session.EndComponent();
@@ -34,15 +34,23 @@ struct Terminal {
   std::istream& in;
   std::ostream& out;
   std::ostream& err;
-  // Names the single-instance lock of the dialogs ("mdg").
+  // Begins the name of the single-instance lock of the dialogs, which is
+  // one per site and user (InstanceLockName).
   std::string program = "mdg";
+};
+
+// How much of the dialogs the session prints.
+struct SessionOutput {
+  ui::AnswerMode mode = ui::AnswerMode::kAsk;
+  // No dialog dumps when every question has its answer (--yes / --no).
+  bool quiet = false;
 };
 
 class CliSession {
  public:
   // Logs the operator on (raises when the site has no such operator) and
   // installs the front end and the common library in the component state.
-  CliSession(const Site& site, const Terminal& terminal, ui::AnswerMode mode,
+  CliSession(const Site& site, const Terminal& terminal, SessionOutput output,
              SaveAsAnswer save_as = {});
   // Ends the component, takes back what it installed and logs off, which
   // writes the host's queued log rows.
@@ -51,8 +59,8 @@ class CliSession {
   CliSession& operator=(const CliSession&) = delete;
 
   // Creates the component object and assigns, in this order, the host
-  // client, the parent, the connection string and, when not 0, the master
-  // door group's ID. nullptr when the connection could not be opened (the
+  // client, the parent, the connection string and the master door group's
+  // ID (0: a new one). nullptr when the connection could not be opened (the
   // component has told the operator why).
   TolvekMasterDoorGroup* StartComponent(Long master_door_group_id = 0);
   // Lets the console's pending events (the Save As timer) run until the
@@ -71,6 +79,8 @@ class CliSession {
   void OnCallBack(Long id, const std::string& action, const std::string& text);
 
   std::string connection_string_;
+  // Where the dialogs go under --quiet.
+  std::ostream nowhere_{nullptr};
   std::ostream& out_;
   std::ostream& err_;
   ConsoleFrontEnd console_;

@@ -1,17 +1,11 @@
 #include "CliSite.h"
 
-#include <cstdlib>
-
 #include "host/client/SiteSetup.h"
 #include "platform/errors/Error.h"
 
 namespace mdg::cli {
 
 namespace fs = std::filesystem;
-
-std::string DemoDatabaseFile() {
-  return (fs::path(MDG_DEMO_DIR) / "site.db").string();
-}
 
 std::string ResolveDatabaseFile(const std::string& named) {
   if (!named.empty()) {
@@ -20,19 +14,24 @@ std::string ResolveDatabaseFile(const std::string& named) {
     }
     return named;
   }
-  const fs::path demo = DemoDatabaseFile();
-  if (!fs::exists(demo)) {
-    throw UsageError("No --db given and there is no demo site at " + demo.string() +
-                     " (mdg demo --dir " + demo.parent_path().string() + " creates it)");
+  const fs::path site = hostapp::DefaultSiteFile();
+  if (!fs::exists(site)) {
+    throw UsageError("There is no site database " + site.string() +
+                     " (the default site: mdg demo creates it there; --db or MDG_DB names "
+                     "another)");
   }
-  hostapp::UseSiteFolder(demo.parent_path());
-  return demo.string();
+  return site.string();
 }
 
 Site ResolveSite(const SiteOptions& options) {
   Site site;
   site.database_file = ResolveDatabaseFile(options.database_file);
-  site.settings = hostapp::HostSettings::FromEnvironment();
+  site.settings = hostapp::SettingsForSite(site.database_file, options.client_files);
+  try {
+    hostapp::CheckClientFiles(site.settings);
+  } catch (const VbError& e) {
+    throw UsageError("Cannot open the site " + site.database_file + ": " + e.description());
+  }
   site.operator_name = options.operator_name.empty() ? hostapp::FirstOperator(site.database_file)
                                                      : options.operator_name;
   return site;

@@ -1,9 +1,10 @@
 // Which site the command-line tool works on, and as whom.
 //
-// Without a database file named, the tool uses the demo site that `mdg demo`
-// and scripts/run.sh keep in the build folder; the demo folder then also
-// holds the registry file, the role key and the diagnostic log, unless the
-// environment names others.
+// Without --db the tool uses the default site (SiteLocation.h: MDG_DB, the
+// tools' config file, else the demo site in the build folder). The site's
+// registry file and key are found as SiteLocation.h says, unless --registry
+// / --key name them; both are read before any request starts, so a missing
+// or unreadable one is told as what it is.
 #pragma once
 
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "host/client/HostSettings.h"
+#include "host/client/SiteLocation.h"
 
 namespace mdg::cli {
 
@@ -22,8 +24,9 @@ class UsageError : public std::runtime_error {
 };
 
 struct SiteOptions {
-  std::string database_file;  // empty: the demo site
+  std::string database_file;  // empty: the default site
   std::string operator_name;  // empty: the site's first operator
+  hostapp::NamedClientFiles client_files;
 };
 
 struct Site {
@@ -34,15 +37,13 @@ struct Site {
   std::string connection_string() const { return "sqlite:" + database_file; }
 };
 
-// The demo site's database file in the build folder.
-std::string DemoDatabaseFile();
-
-// The named database file, or the demo site's (whose folder then holds the
-// registry file, key and log). Raises UsageError when no file is named and
-// there is no demo site, or the named file does not exist.
+// The named database file, or the default site's. Raises UsageError when
+// that file does not exist.
 std::string ResolveDatabaseFile(const std::string& named);
 
-// Raises as ResolveDatabaseFile, and VbError when the site has no operator.
+// The site with its client settings checked. Raises UsageError as
+// ResolveDatabaseFile does and when the registry value or key cannot be
+// read, and VbError when the site has no operator.
 Site ResolveSite(const SiteOptions& options);
 
 }  // namespace mdg::cli

@@ -6,9 +6,12 @@
 
 namespace mdg::cli {
 
-ConsoleFrontEnd::ConsoleFrontEnd(std::string program, ui::AnswerMode mode, std::istream& in,
-                                 std::ostream& out, std::ostream& err, SaveAsAnswer save_as)
-    : ui::ConsoleUi(std::move(program), mode, in, out, err) {
+ConsoleFrontEnd::ConsoleFrontEnd(std::string lock_name, std::string site, ui::AnswerMode mode,
+                                 FrontEndStreams streams, SaveAsAnswer save_as)
+    : ui::ConsoleUi(lock_name, mode, streams.in, streams.out, streams.err),
+      lock_name_(std::move(lock_name)),
+      site_(std::move(site)),
+      err_(streams.err) {
   RegisterConsolePresenters(*this, std::move(save_as));
 }
 
@@ -27,6 +30,22 @@ void ConsoleFrontEnd::Refresh(ui::Form& form) {
 void ConsoleFrontEnd::FormUnloaded(ui::Form& form) {
   ui::ConsoleUi::FormUnloaded(form);
   if (dynamic_cast<FProgress*>(&form) != nullptr) progress_text_.clear();
+}
+
+bool ConsoleFrontEnd::AnotherInstanceRunning() {
+  if (!instance_lock_) instance_lock_ = std::make_unique<ui::InstanceLock>(lock_name_);
+  if (!instance_lock_->AnotherInstanceRunning()) return false;
+  const long pid = instance_lock_->HolderProcessId();
+  err_ << "mdg: another copy of mdg or mdg-admin"
+       << (pid != 0 ? " (process " + std::to_string(pid) + ")" : std::string())
+       << " is working on the site " << site_
+       << " for this user; the properties dialog opens in one copy at a time\n"
+       << std::flush;
+  return true;
+}
+
+std::ostream& ConsoleFrontEnd::MessageStream(ui::Buttons buttons) {
+  return buttons == ui::Buttons::kOKOnly ? err_ : ui::ConsoleUi::MessageStream(buttons);
 }
 
 }  // namespace mdg::cli

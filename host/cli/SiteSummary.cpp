@@ -38,16 +38,32 @@ std::string Slots(const MasterAccessZoneEntry& e) {
   return "{" + s + "}";
 }
 
+// The process's state points at the summary's objects only while it runs.
+class StateScope {
+ public:
+  StateScope() = default;
+  ~StateScope() {
+    ComponentState& state = State();
+    state.Component = nullptr;
+    state.NTConnection.reset();
+    state.CommonLibrary = nullptr;
+    state.Ui = nullptr;
+  }
+  StateScope(const StateScope&) = delete;
+  StateScope& operator=(const StateScope&) = delete;
+};
+
 }  // namespace
 
-int PrintSiteSummary(const std::string& database_file, const std::string& operator_name,
-                     std::ostream& out) {
-  const std::string conn_string = "sqlite:" + database_file;
-  const auto settings = hostapp::HostSettings::FromEnvironment();
-  auto client = std::make_shared<hostapp::HostClient>(conn_string, operator_name, settings);
-  ui::ConsoleUi console("mdg", ui::AnswerMode::kYes);
+int PrintSiteSummary(const Site& site, std::ostream& out) {
+  const std::string& database_file = site.database_file;
+  const std::string conn_string = site.connection_string();
+  const hostapp::HostSettings settings = site.settings;
+  auto client = std::make_shared<hostapp::HostClient>(conn_string, site.operator_name, settings);
+  ui::ConsoleUi console("mdg", ui::AnswerMode::kYes, std::cin, out, std::cerr);
   SummaryComponent component;
   ComponentState& state = State();
+  const StateScope scope;
   state.Ui = &console;
   state.NTConnection = client;
   state.Component = &component;
@@ -86,9 +102,6 @@ int PrintSiteSummary(const std::string& database_file, const std::string& operat
     }
     out << "\n";
   }
-  state.Component = nullptr;
-  state.NTConnection.reset();
-  state.Ui = nullptr;
   return 0;
 }
 

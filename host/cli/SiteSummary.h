@@ -6,10 +6,11 @@
 #include <iosfwd>
 #include <string>
 
+#include "CliSite.h"
+
 namespace mdg::cli {
 
 // Returns the process exit code.
-int PrintSiteSummary(const std::string& database_file, const std::string& operator_name,
-                     std::ostream& out);
+int PrintSiteSummary(const Site& site, std::ostream& out);
 
 }  // namespace mdg::cli

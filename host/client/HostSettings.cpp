@@ -28,6 +28,9 @@ std::filesystem::path HostSettings::DefaultResourceDir() {
 }
 
 std::filesystem::path HostSettings::DefaultConfigFile(const std::string& name) {
+  if (const char* config = Env("XDG_CONFIG_HOME")) {
+    return std::filesystem::path(config) / "mdg" / name;
+  }
   if (const char* home = Env("HOME")) return std::filesystem::path(home) / ".config" / "mdg" / name;
   return name;
 }

@@ -10,8 +10,8 @@
 //   MDG_COMPUTER_NAME     workstation name (default: the host name)
 //   MDG_SERVER_NAME       server name (default: the database file's path)
 //   MDG_ENABLE_CUSTOMIZE  "1" or "true" turns on the dialogs' customisation
-//   MDG_REGISTRY_FILE     registry file (default ~/.config/mdg/registry.ini)
-//   MDG_ROLE_KEY_FILE     application-role key file (default ~/.config/mdg/role.key)
+//   MDG_REGISTRY_FILE     registry file (default: see SiteLocation.h)
+//   MDG_ROLE_KEY_FILE     application-role key file (default: see SiteLocation.h)
 #pragma once
 
 #include <filesystem>
@@ -29,12 +29,17 @@ struct HostSettings {
   bool enable_customize = false;
   std::filesystem::path registry_file = DefaultConfigFile("registry.ini");
   std::filesystem::path role_key_file = DefaultConfigFile("role.key");
+  // The site the registry value belongs to (its database file, made
+  // absolute): one registry file keeps a value per site. Empty: the one
+  // value that is no site's own.
+  std::string site;
 
   // Defaults, overridden by whichever environment variables are set.
   static HostSettings FromEnvironment();
   // The folder of the texts installed with the host.
   static std::filesystem::path DefaultResourceDir();
-  // ~/.config/mdg/<name>, or ./<name> when there is no home folder.
+  // <user's config folder>/mdg/<name>: $XDG_CONFIG_HOME, else ~/.config;
+  // ./<name> when there is neither.
   static std::filesystem::path DefaultConfigFile(const std::string& name);
 };
 

@@ -77,9 +77,12 @@ void WriteAll(int fd, const char* data, std::size_t size) {
 RoleCipher::RoleCipher(const std::filesystem::path& key_file) : key_file_(key_file) {
   StartSodium();
   const int fd = ::open(key_file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) {
+    RaiseKeyFile("There is no application role key file", key_file);
+  }
   if (fd < 0) {
     RaiseKeyFile(
-        std::string("Cannot open the application role key file (") + std::strerror(errno) + ")",
+        std::string("Cannot read the application role key file (") + std::strerror(errno) + ")",
         key_file);
   }
   // Checked on the open file, so the file read is the file checked.

@@ -8,6 +8,7 @@
 #include "host/client/CommonLibrary.h"
 #include "host/client/RegistryFile.h"
 #include "host/client/RoleCipher.h"
+#include "host/client/SiteLocation.h"
 #include "platform/db/Transaction.h"
 #include "platform/errors/Error.h"
 
@@ -28,13 +29,6 @@ std::string NewPassword() {
 
 }  // namespace
 
-void UseSiteFolder(const std::filesystem::path& dir) {
-  std::filesystem::create_directories(dir);
-  setenv("MDG_REGISTRY_FILE", (dir / "registry.ini").c_str(), 0);
-  setenv("MDG_ROLE_KEY_FILE", (dir / "role.key").c_str(), 0);
-  setenv("MDG_LOG_DIR", dir.c_str(), 0);
-}
-
 std::string FirstOperator(const std::filesystem::path& database_file) {
   db::OpenOptions options;
   options.owner = true;
@@ -54,21 +48,30 @@ void CreateSite(const std::filesystem::path& database_file, const HostSettings& 
   if (database_file.has_parent_path()) {
     std::filesystem::create_directories(database_file.parent_path());
   }
-  db::OpenOptions options;
-  options.owner = true;
-  auto owner = db::Connection::Open("sqlite:" + database_file.string(), options);
-  database::CreateSiteSchema(*owner);
-  if (fill) {
-    db::Transaction tx(*owner);
-    fill(*owner);
-    tx.Commit();
+  try {
+    db::OpenOptions options;
+    options.owner = true;
+    auto owner = db::Connection::Open("sqlite:" + database_file.string(), options);
+    database::CreateSiteSchema(*owner);
+    if (fill) {
+      db::Transaction tx(*owner);
+      fill(*owner);
+      tx.Commit();
+    }
+    std::string password = NewPassword();
+    database::SetApplicationRolePassword(*owner, password);
+    RoleCipher::CreateKeyFileIfMissing(settings.role_key_file);
+    const std::string value = RoleCipher(settings.role_key_file).Encipher(password);
+    sodium_memzero(password.data(), password.size());
+    RegistryFile(settings.registry_file)
+        .Write(SiteValuePath(kApplicationRoleRegistryPath, SiteName(database_file)), value);
+  } catch (...) {
+    std::error_code ec;
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+      std::filesystem::remove(database_file.string() + suffix, ec);
+    }
+    throw;
   }
-  std::string password = NewPassword();
-  database::SetApplicationRolePassword(*owner, password);
-  RoleCipher::CreateKeyFileIfMissing(settings.role_key_file);
-  const std::string value = RoleCipher(settings.role_key_file).Encipher(password);
-  sodium_memzero(password.data(), password.size());
-  RegistryFile(settings.registry_file).Write(kApplicationRoleRegistryPath, value);
 }
 
 }  // namespace mdg::hostapp

@@ -12,16 +12,14 @@
 
 namespace mdg::hostapp {
 
-// Creates the database file with its schema and role. Raises when the file
-// already exists. fill, when given, runs on the owner's connection before
-// the role is set (e.g. the demo site generator).
+// Creates the database file with its schema and role, and keeps the role's
+// password enciphered in settings' registry file under the site's own value
+// (the key file is created when missing). Raises when the file already
+// exists; a site that could not be made whole is removed again. fill, when
+// given, runs on the owner's connection before the role is set (e.g. the
+// demo site generator).
 void CreateSite(const std::filesystem::path& database_file, const HostSettings& settings,
                 const std::function<void(db::Connection& owner)>& fill = {});
-
-// Keeps the registry file, the role key and the diagnostic log in dir
-// (created when missing), unless the environment already names others: how
-// the demo site keeps everything beside its database.
-void UseSiteFolder(const std::filesystem::path& dir);
 
 // The site's operator with the lowest ID. Raises when the site has none.
 std::string FirstOperator(const std::filesystem::path& database_file);

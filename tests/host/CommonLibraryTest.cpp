@@ -51,7 +51,7 @@ class CommonLibraryTest : public ::testing::Test {
     ADD_FAILURE() << "no error raised";
     return VbError(ErrorInfo{});
   }
-  // Stores the password the way mdg-rolekey does.
+  // Stores the password the way mdg rolekey does.
   void StorePassword() {
     RoleCipher::CreateKeyFileIfMissing(key_);
     RegistryFile(registry_).Write(kApplicationRoleRegistryPath,

@@ -1,6 +1,7 @@
 #include "platform/ui/InstanceLock.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -25,6 +26,8 @@ TEST_F(InstanceLockTest, SecondLockOfTheSameProgramSeesTheFirstUntilItGoes) {
   EXPECT_TRUE(second.AnotherInstanceRunning());
   EXPECT_FALSE(second.Held());
   EXPECT_FALSE(other_program.AnotherInstanceRunning());
+  // The refused copy can say who holds the lock.
+  EXPECT_EQ(second.HolderProcessId(), static_cast<long>(::getpid()));
 
   first.reset();  // the first copy ends
   EXPECT_FALSE(second.AnotherInstanceRunning());

@@ -135,7 +135,7 @@ WindowHandle ConsoleUi::OwnerOf(const Form& form) const {
 
 Answer ConsoleUi::MsgBox(const std::string& text, Buttons buttons, Icon icon,
                          const std::string& title) {
-  std::ostream& out = *out_;
+  std::ostream& out = MessageStream(buttons);
   out << "\n[" << title << "]";
   if (const char* word = IconWord(icon)) out << " (" << word << ")";
   out << "\n" << AsLines(text) << "\n";
@@ -148,6 +148,10 @@ Answer ConsoleUi::MsgBox(const std::string& text, Buttons buttons, Icon icon,
   }
   out.flush();
   return answer;
+}
+
+std::ostream& ConsoleUi::MessageStream(Buttons) {
+  return *out_;
 }
 
 Answer ConsoleUi::Ask(Buttons buttons) {

@@ -72,6 +72,10 @@ class ConsoleUi : public Ui {
   ScreenSize ScreenSizeTwips() const override;
   bool AnotherInstanceRunning() override;
 
+ protected:
+  // Where a message box with these buttons is printed (the output stream).
+  virtual std::ostream& MessageStream(Buttons buttons);
+
  private:
   Answer Ask(Buttons buttons);
 

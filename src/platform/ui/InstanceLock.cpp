@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 
 namespace mdg::ui {
 namespace {
@@ -54,7 +55,23 @@ bool InstanceLock::TryAcquire() {
     return false;
   }
   fd_ = fd;
+  const std::string pid = std::to_string(::getpid()) + "\n";
+  if (::ftruncate(fd, 0) == 0) {
+    [[maybe_unused]] const ssize_t written = ::pwrite(fd, pid.data(), pid.size(), 0);
+  }
   return true;
+}
+
+long InstanceLock::HolderProcessId() const {
+  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char text[32] = {};
+  const ssize_t n = ::read(fd, text, sizeof text - 1);
+  ::close(fd);
+  if (n <= 0) return 0;
+  char* end = nullptr;
+  const long pid = std::strtol(text, &end, 10);
+  return (end != text && pid > 0) ? pid : 0;
 }
 
 bool InstanceLock::AnotherInstanceRunning() {

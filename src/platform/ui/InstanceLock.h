@@ -8,7 +8,8 @@
 // itself stays: removing it would let two copies lock two different files.
 //
 // Two InstanceLock objects see each other even in one process, since each
-// opens the file on its own.
+// opens the file on its own. The holder writes its process ID into the file,
+// so a copy that is refused can say which copy holds the lock.
 //
 // Not thread-safe; one object per thread.
 #pragma once
@@ -36,6 +37,9 @@ class InstanceLock {
   // next copy to ask sees this one. A lock file that cannot be opened counts
   // as no other copy.
   bool AnotherInstanceRunning();
+
+  // The process ID the holder wrote; 0 when it is not known.
+  long HolderProcessId() const;
 
   const std::filesystem::path& path() const { return path_; }
   // $XDG_RUNTIME_DIR, or /tmp.
