@@ -9,6 +9,7 @@
 #include "Commands.h"
 #include "NameRules.h"
 #include "QueueReport.h"
+#include "ReportCommands.h"
 #include "SiteCommands.h"
 #include "SiteSummary.h"
 #include "database/Catalog.h"
@@ -84,6 +85,7 @@ int Run(const Commands& c, const Options& o, const Terminal& terminal) {
   if (c.Ran("demo")) return MakeDemoSite(o, terminal);
   if (c.Ran("rolekey")) return StoreRoleKey(o, terminal);
   if (c.Ran("operator")) return ManageOperators(c, o, terminal);
+  if (c.Ran("list") || c.Ran("show") || c.Ran("capacity")) return Report(c, o, terminal);
   if (c.Ran("queue")) {
     PrintTransactionQueue(ResolveDatabaseFile(o.site.database_file), terminal.out);
     return kExitSuccess;

@@ -38,6 +38,10 @@ void AddAnswers(CLI::App* command, Options& o) {
                     "refusals and errors");
 }
 
+void AddJson(CLI::App* command, Options& o) {
+  command->add_flag("--json", o.json, "Print one JSON object instead of text");
+}
+
 void AddDatabaseOptions(CLI::App* command, Options& o) {
   command->add_option("--db", o.site.database_file,
                       "The site database file (default: $MDG_DB, the db line of "
@@ -160,6 +164,33 @@ Commands Define(CLI::App& app, Options& o) {
 
   CLI::App* queue = Add(app, c, o, "queue", "The controller commands waiting for download");
   AddDatabaseOptions(queue, o);
+
+  CLI::App* list = Add(app, c, o, "list",
+                       "The site's groups, door groups, controllers or operators, with their IDs");
+  AddDatabaseOptions(list, o);
+  AddJson(list, o);
+  list->add_option("what", o.list_kind, "groups, door-groups, controllers or operators")
+      ->required()
+      ->check(CLI::IsMember({"groups", "door-groups", "controllers", "operators"}));
+
+  CLI::App* show = Add(app, c, o, "show",
+                       "A master door group: flags, door groups, its zone on each controller, "
+                       "credential and function group counts");
+  AddDatabaseOptions(show, o);
+  AddJson(show, o);
+  show->add_option("id", o.id, "The master door group")
+      ->required()
+      ->check(IdCheck())
+      ->type_name("ID");
+
+  CLI::App* capacity = Add(app, c, o, "capacity",
+                           "Per controller: master access zones, standard access zone slots and "
+                           "function group indexes used; the fullest first");
+  AddDatabaseOptions(capacity, o);
+  AddJson(capacity, o);
+  capacity->add_option("--controller", o.controller, "Only this controller")
+      ->check(IdCheck())
+      ->type_name("ID");
 
   CLI::App* rolekey = Add(app, c, o, "rolekey",
                           "Store a new application role password (read from standard input) "

@@ -18,6 +18,7 @@ struct Options {
   bool yes = false;
   bool no = false;
   bool quiet = false;
+  bool json = false;
   SiteOptions site;
   // init, demo
   bool fill_demo = false;
@@ -32,6 +33,9 @@ struct Options {
   std::vector<Long> contain, new_controllers, zones;
   bool deleted = false;
   std::string help_topic;
+  // list, capacity
+  std::string list_kind;
+  Long controller = 0;
   // operator add|remove
   std::string operator_name;
   bool may_view = false, may_add = false, may_save = false, may_delete = false, may_all = false;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <regex>
@@ -18,6 +19,8 @@
 #include "host/client/SiteSetup.h"
 #include "platform/db/Connection.h"
 #include "testsupport/TempSite.h"
+
+#include <nlohmann/json.hpp>
 
 namespace mdg::cli {
 namespace {
@@ -282,6 +285,80 @@ TEST_F(CliTest, CommandLinesThatCannotRunExitWithTheUsageCode) {
   const MdgRun missing = MdgRaw({"delete", "--id", "3", "--db", (dir_ / "none.db").string()});
   EXPECT_EQ(missing.code, 2);
   EXPECT_THAT(missing.err, HasSubstr("none.db"));
+}
+
+TEST_F(CliTest, ListsGiveTheIdsThatOtherCommandsTake) {
+  struct Case {
+    const char* what;
+    const char* table;
+  } cases[] = {
+      {"groups", "MasterDoorGroups"},
+      {"door-groups", "DoorGroups"},
+      {"controllers", "Controllers"},
+      {"operators", "HostOperators"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const MdgRun run = Mdg({"list", c.what, "--json"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const nlohmann::json answer = nlohmann::json::parse(run.out);
+    EXPECT_EQ(static_cast<long>(answer["rows"].size()),
+              Count(std::string("SELECT count(*) AS n FROM ") + c.table));
+    const MdgRun text = Mdg({"list", c.what});
+    for (const auto& row : answer["rows"]) {
+      EXPECT_THAT(text.out, HasSubstr(row["name"].get<std::string>()));
+    }
+  }
+  EXPECT_EQ(Mdg({"list", "doors"}).code, 2);
+}
+
+TEST_F(CliTest, ShowGivesAGroupsDoorGroupsAndItsZoneOnEachController) {
+  const MdgRun run = Mdg({"show", std::to_string(kFacilities), "--json"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  const nlohmann::json group = nlohmann::json::parse(run.out)["group"];
+  std::vector<Long> door_groups;
+  for (const auto& dg : group["door_groups"]) door_groups.push_back(dg["id"].get<Long>());
+  EXPECT_EQ(door_groups, Members(kFacilities));
+  ASSERT_FALSE(group["master_access_zones"].empty());
+  for (const auto& zone : group["master_access_zones"]) {
+    EXPECT_EQ(Count("SELECT count(*) AS n FROM MasterDoorGroupsToMAZs l"
+                    " JOIN ControllerMasterAccessZones z"
+                    " ON z.ControllerMasterAccessZoneID = l.ControllerMasterAccessZoneID"
+                    " WHERE l.MasterDoorGroupID = ? AND z.ControllerID = ?"
+                    " AND z.MasterAccessZoneIndex = ?",
+                    {db::Value(kFacilities), db::Value(zone["controller_id"].get<Long>()),
+                     db::Value(zone["zone_index"].get<Long>())}),
+              1);
+  }
+  EXPECT_EQ(group["credentials"].get<long>(),
+            Count("SELECT count(DISTINCT CredentialID) AS n FROM UserCredentialFunctions"
+                  " WHERE MasterDoorGroupID = ?",
+                  {db::Value(kFacilities)}));
+
+  const MdgRun missing = Mdg({"show", "999"});
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_THAT(missing.err, HasSubstr("no master door group 999"));
+}
+
+TEST_F(CliTest, CapacityListsTheFullestControllersFirst) {
+  const MdgRun run = Mdg({"capacity", "--json"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  const nlohmann::json rows = nlohmann::json::parse(run.out)["rows"];
+  EXPECT_EQ(static_cast<long>(rows.size()), Count("SELECT count(*) AS n FROM Controllers"));
+  double last = 2;
+  for (const auto& row : rows) {
+    const double zones = row["master_access_zones_used"].get<double>() /
+                         row["master_access_zone_pool"].get<double>();
+    const double indexes = row["function_group_indexes_used"].get<double>() / 255;
+    EXPECT_LE(std::max(zones, indexes), last);
+    last = std::max(zones, indexes);
+    EXPECT_EQ(row["zones"].size(), row["master_access_zones_used"].get<std::size_t>());
+  }
+  const Long first = rows.front()["controller_id"].get<Long>();
+  const MdgRun one = Mdg({"capacity", "--controller", std::to_string(first)});
+  EXPECT_EQ(one.code, 0);
+  EXPECT_THAT(one.out, HasSubstr("(" + std::to_string(first) + ")\n  master access zones"));
+  EXPECT_EQ(Mdg({"capacity", "--controller", "9999"}).code, 1);
 }
 
 }  // namespace
