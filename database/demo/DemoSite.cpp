@@ -85,19 +85,51 @@ constexpr std::array<FunctionRow, 10> kFunctionRows = {{
     {10, "Report", "Reporting", "", ""},
 }};
 
+// Functions are handed out by role, as sites do: a credential holds its
+// role's functions at every master door group it is granted, and a function
+// group's extensions hold the role of its members. So wherever two groups
+// share a door, a credential (or extension) holds the same functions through
+// both, and no warning stands in the way of editing a group, except the
+// one conflict seeded on purpose (kConflictCredential).
+struct Role {
+  const char* name;
+  std::vector<int> functions;
+};
+const std::array<Role, 5> kRoles = {{
+    {"Staff", {1}},
+    {"Security", {1, 4, 5, 6}},
+    {"Facilities", {1, 7}},
+    {"Managers", {1, 8, 10}},
+    {"Visitors", {9}},
+}};
+constexpr int kSecurity = 1;
+// The role of each function group of kFunctionGroups, in order.
+constexpr std::array<int, 8> kFunctionGroupRoles = {0, 1, 2, 0, 4, 2, 3, 1};
+
 constexpr long kFirstCredential = 1001;
 constexpr int kUsers = 1900;
 constexpr int kTemplates = 20;
+
+// The one deliberate conflict: this credential (always activated, granted
+// nowhere else) holds the Security role at "Secure Areas" but only Unlock at
+// "Night Shift", and the two groups share a door group.
+constexpr long kConflictCredential = kFirstCredential;
+constexpr std::size_t kConflictGroupA = 2;  // "Secure Areas"
+constexpr std::size_t kConflictGroupB = 3;  // "Night Shift"
 
 // What later steps need to know of earlier ones.
 struct DemoState {
   std::vector<long> controllers;
   // The controller:zone pairs of every door group that can hold zones.
   std::map<long, std::vector<std::pair<long, int>>> doorGroupZones;
-  std::vector<long> activeCredentials;  // not templates
-  long lastCredential = 0;
+  // Credentials that may be granted, by role (not templates, and not the
+  // credential of the seeded conflict).
+  std::array<std::vector<long>, kRoles.size()> credentialsByRole;
   // Extension IDs of every function group.
   std::map<long, std::vector<long>> extensions;
+  // The door groups of each master door group, by its position in
+  // kMasterDoorGroups.
+  std::vector<std::vector<long>> groupDoorGroups;
 };
 
 void AddControllers(db::Connection& c, DemoRandom& rng, DemoState& s) {
@@ -105,14 +137,13 @@ void AddControllers(db::Connection& c, DemoRandom& rng, DemoState& s) {
   for (std::size_t b = 0; b < kBuildings.size(); ++b) {
     for (std::size_t l = 0; l < kLevels.size(); ++l) {
       ++id;
-      const bool tinyPool = rng.OneIn(6);
       AddController(c,
                     {.id = id,
                      .name = std::string(kBuildings[b]) + " " + kLevels[l],
                      .portAddr = static_cast<long>(b + 1),
                      .xAddr = rng.OneIn(4) ? std::nullopt : std::optional<long>(rng.Between(1, 15)),
                      .dtAddr = static_cast<long>(l + 1),
-                     .masterAccessZonePool = tinyPool ? rng.Between(1, 2) : 16});
+                     .masterAccessZonePool = 16});
       const int zones = rng.Between(6, 12);
       for (int z = 1; z <= zones; ++z) {
         c.Execute(
@@ -167,13 +198,16 @@ void AddPeople(db::Connection& c, DemoRandom& rng, DemoState& s) {
   long credential = kFirstCredential;
   auto addCredential = [&](std::optional<long> user, const std::string& description,
                            bool isTemplate) {
-    const bool activated = isTemplate || !rng.OneIn(25);
+    const bool activated = isTemplate || !rng.OneIn(25) || credential == kConflictCredential;
+    const int role = rng.Below(static_cast<int>(kRoles.size()));
     c.Execute(
         "INSERT INTO UserCredentials"
         " (CredentialID, HostUserID, HostDescription, IsTemplate, HostIsActivated)"
         " VALUES (?, ?, ?, ?, ?)",
         {credential, user ? db::Value(*user) : db::Value(), description, isTemplate, activated});
-    if (!isTemplate) s.activeCredentials.push_back(credential);
+    if (!isTemplate && credential != kConflictCredential) {
+      s.credentialsByRole[static_cast<std::size_t>(role)].push_back(credential);
+    }
     ++credential;
   };
   for (long user = 1; user <= kUsers; ++user) {
@@ -185,7 +219,6 @@ void AddPeople(db::Connection& c, DemoRandom& rng, DemoState& s) {
   for (int t = 1; t <= kTemplates; ++t) {
     addCredential(std::nullopt, "Template " + std::to_string(t), true);
   }
-  s.lastCredential = credential - 1;
 }
 
 void AddFunctions(db::Connection& c) {
@@ -203,10 +236,12 @@ void AddFunctionGroups(db::Connection& c, DemoRandom& rng, DemoState& s) {
     const long id = static_cast<long>(g + 1);
     c.Execute("INSERT INTO FunctionGroups (FunctionGroupID, FunctionGroupName) VALUES (?, ?)",
               {id, kFunctionGroups[g]});
+    // Members share the role the group's extensions hold.
+    const auto& candidates = s.credentialsByRole[static_cast<std::size_t>(kFunctionGroupRoles[g])];
     const int members = rng.Between(20, 80);
     for (int m = 0; m < members; ++m) {
-      const long credential = s.activeCredentials[static_cast<std::size_t>(
-          rng.Below(static_cast<int>(s.activeCredentials.size())))];
+      const long credential =
+          candidates[static_cast<std::size_t>(rng.Below(static_cast<int>(candidates.size())))];
       c.Execute(
           "INSERT INTO UserCredentialFunctionGroups (CredentialID, FunctionGroupID) VALUES (?, ?)"
           " ON CONFLICT (CredentialID, FunctionGroupID) DO NOTHING",
@@ -240,13 +275,17 @@ long FreeZones(db::Connection& c, long controller) {
       .AsLong();
 }
 
-// Door groups for one master door group: never more than eight standard
-// access zones on a controller, and only controllers with a free zone.
-std::vector<long> ChooseDoorGroups(db::Connection& c, DemoRandom& rng, const DemoState& s) {
+// Door groups for one master door group, starting with `chosen`: never more
+// than eight standard access zones on a controller, and only controllers
+// with a free zone.
+std::vector<long> ChooseDoorGroups(db::Connection& c, DemoRandom& rng, const DemoState& s,
+                                   std::vector<long> chosen) {
   std::vector<long> candidates;
   for (const auto& [dg, zones] : s.doorGroupZones) candidates.push_back(dg);
-  std::vector<long> chosen;
   std::map<long, int> perController;
+  for (long dg : chosen) {
+    for (const auto& [controller, index] : s.doorGroupZones.at(dg)) ++perController[controller];
+  }
   const int wanted = rng.Between(2, 5);
   for (int attempt = 0; attempt < 40 && static_cast<int>(chosen.size()) < wanted; ++attempt) {
     const long dg =
@@ -331,26 +370,40 @@ int FunctionGroupIndex(db::Connection& c, long functionGroup, long controller) {
 // A handful of master door groups already in use: their door groups, zones,
 // credentials and function group extensions, and what is stored for them on
 // the controllers.
+void Grant(db::Connection& c, long credential, const std::vector<int>& functions, long mdg) {
+  for (int f : functions) {
+    c.Execute(
+        "INSERT INTO UserCredentialFunctions (CredentialID, Function, MasterDoorGroupID)"
+        " VALUES (?, ?, ?) ON CONFLICT (CredentialID, MasterDoorGroupID, Function) DO NOTHING",
+        {credential, f, mdg});
+  }
+}
+
 void AddMasterDoorGroups(db::Connection& c, DemoRandom& rng, DemoState& s) {
   long extensionFunction = 0;
-  for (const char* name : kMasterDoorGroups) {
+  for (std::size_t m = 0; m < kMasterDoorGroups.size(); ++m) {
     const int tag = rng.OneIn(3) ? 1 : 0;
     const int alert = rng.OneIn(4) ? 1 : 0;
     db::OutputValues out;
-    c.Call("SL_MDG_CreateMasterDoorGroup", {name, tag, alert}, out);
+    c.Call("SL_MDG_CreateMasterDoorGroup", {kMasterDoorGroups[m], tag, alert}, out);
     const long mdg = db::OutputByName(out, "MDGID").AsLong();
-    for (long dg : ChooseDoorGroups(c, rng, s)) c.Call("SL_MDG_CreateMDGToDG", {mdg, dg});
+    // The second group of the seeded conflict shares the first one's first
+    // door group.
+    std::vector<long> start;
+    if (m == kConflictGroupB) start.push_back(s.groupDoorGroups[kConflictGroupA].front());
+    s.groupDoorGroups.push_back(ChooseDoorGroups(c, rng, s, start));
+    for (long dg : s.groupDoorGroups.back()) c.Call("SL_MDG_CreateMDGToDG", {mdg, dg});
     const auto zones = SettleZones(c, mdg, tag, alert);
 
     const int holders = rng.Between(100, 300);
     for (int h = 0; h < holders; ++h) {
-      const long credential =
-          rng.Between(static_cast<int>(kFirstCredential), static_cast<int>(s.lastCredential));
-      c.Execute(
-          "INSERT INTO UserCredentialFunctions (CredentialID, Function, MasterDoorGroupID)"
-          " VALUES (?, ?, ?) ON CONFLICT (CredentialID, MasterDoorGroupID, Function) DO NOTHING",
-          {credential, rng.OneIn(5) ? rng.Between(2, 10) : 1, mdg});
+      const std::size_t role = static_cast<std::size_t>(rng.Below(static_cast<int>(kRoles.size())));
+      const auto& candidates = s.credentialsByRole[role];
+      Grant(c, candidates[static_cast<std::size_t>(rng.Below(static_cast<int>(candidates.size())))],
+            kRoles[role].functions, mdg);
     }
+    if (m == kConflictGroupA) Grant(c, kConflictCredential, kRoles[kSecurity].functions, mdg);
+    if (m == kConflictGroupB) Grant(c, kConflictCredential, {1}, mdg);
     std::vector<std::pair<long, long>> extended;  // (function group, extension function)
     const int groups = rng.Between(1, 2);
     for (int g = 0; g < groups; ++g) {
@@ -363,11 +416,13 @@ void AddMasterDoorGroups(db::Connection& c, DemoRandom& rng, DemoState& s) {
                .IsEOF()) {
         continue;
       }
-      c.Execute(
-          "INSERT INTO FunctionGroupExtensionFunctions (FunctiongroupExtensionFunctionID,"
-          " FunctiongroupExtensionID, MasterDoorGroupID, Function) VALUES (?, ?, ?, ?)",
-          {++extensionFunction, ext, mdg, rng.OneIn(3) ? 7 : 1});
-      extended.emplace_back(fg, extensionFunction);
+      for (int f : kRoles[static_cast<std::size_t>(kFunctionGroupRoles[fg - 1])].functions) {
+        c.Execute(
+            "INSERT INTO FunctionGroupExtensionFunctions (FunctiongroupExtensionFunctionID,"
+            " FunctiongroupExtensionID, MasterDoorGroupID, Function) VALUES (?, ?, ?, ?)",
+            {++extensionFunction, ext, mdg, f});
+        extended.emplace_back(fg, extensionFunction);
+      }
     }
     for (const auto& [controller, index] : zones) {
       c.Call("SL_MDG_BatchCreatePanelCredentialZone", {mdg, controller, index});
@@ -376,6 +431,22 @@ void AddMasterDoorGroups(db::Connection& c, DemoRandom& rng, DemoState& s) {
         c.Call("sp_CreatePanelFunctionGroupExtensionZone",
                {fn, FunctionGroupIndex(c, fg, controller), controller, index});
       }
+    }
+  }
+}
+
+// The nearly full controller: the first controller (by ID) on which the demo
+// groups use exactly one master access zone keeps one more, so the next
+// group to need a zone there takes the last one and the one after is warned.
+void LeaveOneZoneFree(db::Connection& c, const DemoState& s) {
+  for (long controller : s.controllers) {
+    auto rs = c.Query(
+        "SELECT COUNT(*) AS n, MAX(MasterAccessZoneIndex) AS top FROM ControllerMasterAccessZones"
+        " WHERE ControllerID = ? AND bUsedByAnyMDG = 1",
+        {controller});
+    if (rs.Field("n").AsLong() == 1 && rs.Field("top").AsLong() == 1) {
+      SetMasterAccessZonePool(c, controller, 2);
+      return;
     }
   }
 }
@@ -418,6 +489,7 @@ void GenerateDemoSite(db::Connection& owner, unsigned seed) {
   AddFunctions(owner);
   AddFunctionGroups(owner, rng, state);
   AddMasterDoorGroups(owner, rng, state);
+  LeaveOneZoneFree(owner, state);
   AddDemoOperators(owner);
   tx.Commit();
 }

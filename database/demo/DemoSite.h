@@ -6,13 +6,17 @@
 // implementations).
 //
 // The site has a few dozen named controllers (some without an extended
-// address, some with very small pools of master access zones, so that
-// running out can be seen), about 60 door groups (some for V8 controllers
-// only), about 2,000 users and credentials (some templates, some not
-// activated), functions (some with customised names), function groups with
-// extensions, a handful of master door groups already in use with their
-// zones, credentials and function group extensions on the controllers, and
-// two operators with different rights.
+// address, one with a single master access zone left, so that running out
+// can be seen), about 60 door groups (some for V8 controllers only), about
+// 2,000 users and credentials (some templates, some not activated),
+// functions (some with customised names) handed out by role, function
+// groups with extensions, a handful of master door groups already in use
+// with their zones, credentials and function group extensions on the
+// controllers, and two operators with different rights.
+//
+// Every master door group can be edited without a warning, except for one
+// conflict seeded on purpose: credential 1001 holds different functions at
+// "Secure Areas" and "Night Shift", which share a door group.
 #pragma once
 
 #include "platform/db/Connection.h"

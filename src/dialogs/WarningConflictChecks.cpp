@@ -1,6 +1,8 @@
 // Warning types Conflicts and ConflictsDueToDGChange: credentials and
 // function group extensions that conflict with the door groups of a master
 // door group, when the group is saved or when one of its door groups changes.
+// What a conflict is belongs to the database's procedures; the dialog lists
+// their rows.
 #include "dialogs/FWarning.h"
 #include "dialogs/WarningRows.h"
 
@@ -78,8 +80,12 @@ bool FWarning::CheckConflictsDueToDGChange() {
     for (; !rs.IsEOF(); rs.MoveNext()) controllers.Append(rs["ControllerID"].AsLong());
     rs.Close();
     const std::string c = controllers.Text();
+    // With the door group's zones after the change the procedures judge the
+    // doors it brings; without them, every door of the controllers.
+    const db::Args args =
+        ListOfAccessZones.empty() ? db::Args{m, c} : db::Args{m, c, ListOfAccessZones, DoorGroupID};
 
-    rs = db.Call("kek_FetchConflictingCredentialsControllersforMDGDueToDGChange", {m, c});
+    rs = db.Call("kek_FetchConflictingCredentialsControllersforMDGDueToDGChange", args);
     for (; !rs.IsEOF(); rs.MoveNext()) {
       const std::string controller = ControllerName(db, rs["ControllerID"]);
       const std::string credential = Cell(rs["CredentialID"]);
@@ -88,7 +94,7 @@ bool FWarning::CheckConflictsDueToDGChange() {
     }
     rs.Close();
 
-    rs = db.Call("kek_FetchConflictingFunctionGroupControllersforMDGDueToDGChange", {m, c});
+    rs = db.Call("kek_FetchConflictingFunctionGroupControllersforMDGDueToDGChange", args);
     for (; !rs.IsEOF(); rs.MoveNext()) {
       AddRow(extensions, {Cell(rs["Controller_name"]), Cell(rs["FunctionGroupName"]),
                           Cell(rs["Extension"]), FunctionName(rs), FunctionCategory(rs)});

@@ -33,7 +33,7 @@ constexpr unsigned kDemoSeed = 1;
 // Demo site groups and door groups the tests lean on.
 constexpr Long kFacilities = 2;
 constexpr Long kNightShift = 4;
-constexpr Long kPlantRoom = 5;  // "North Tower Plant Room", in several groups
+constexpr Long kLoadingBay = 16;  // "South Tower Loading Bay", in several groups
 
 struct MdgRun {
   int code;
@@ -245,21 +245,21 @@ TEST_F(CliTest, DeletedDoorGroupLeavesEveryGroupThatHeldIt) {
   const std::vector<Long> holders =
       Ids("SELECT MasterDoorGroupID AS id FROM MasterDoorGroupsToDoorGroups WHERE DoorGroupID = ?"
           " ORDER BY MasterDoorGroupID",
-          {db::Value(kPlantRoom)});
+          {db::Value(kLoadingBay)});
   ASSERT_GE(holders.size(), 2u);
   // The host has taken the door group's doors away before it asks.
   owner_->Execute("DELETE FROM DoorGroupsToAccessZones WHERE DoorGroupID = ?",
-                  {db::Value(kPlantRoom)});
+                  {db::Value(kLoadingBay)});
 
-  const MdgRun run = Mdg({"dg-update", "--dg", std::to_string(kPlantRoom), "--name",
-                          "North Tower Plant Room", "--deleted", "--yes"});
+  const MdgRun run = Mdg({"dg-update", "--dg", std::to_string(kLoadingBay), "--name",
+                          "South Tower Loading Bay", "--deleted", "--yes"});
 
   EXPECT_EQ(run.code, 0) << run.out << run.err;
   EXPECT_EQ(Count("SELECT count(*) AS n FROM MasterDoorGroupsToDoorGroups WHERE DoorGroupID = ?",
-                  {db::Value(kPlantRoom)}),
+                  {db::Value(kLoadingBay)}),
             0);
   EXPECT_EQ(Count("SELECT count(*) AS n FROM HostAuditLog WHERE EntryKind = 'Detail'"
-                  " AND EventText LIKE 'North Tower Plant Room was deleted from %'"),
+                  " AND EventText LIKE 'South Tower Loading Bay was deleted from %'"),
             static_cast<long>(holders.size()));
   EXPECT_GT(Count("SELECT count(*) AS n FROM TransactionSets"
                   " WHERE DeviceType = 'MASTER_ACCESS_ZONE'"),

@@ -139,5 +139,42 @@ TEST(DemoSite, MasterDoorGroupZonesHoldExactlyTheirDoorGroupsZones) {
   }
 }
 
+// Functions are handed out by role, so the only conflict is the one seeded
+// on purpose (credential 1001 at "Secure Areas" and "Night Shift", found
+// from both), and exactly one controller has a single master access zone
+// left.
+TEST(DemoSite, HoldsOneConflictAndOneNearlyFullControllerOnPurpose) {
+  for (unsigned seed : {1u, 2u, 3u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    testing::TempSite site;
+    auto& c = site.owner();
+    GenerateDemoSite(c, seed);
+    auto groups = c.Query("SELECT MasterDoorGroupID, MasterDoorGroupName FROM MasterDoorGroups");
+    for (const auto& g : groups.Rows()) {
+      const long mdg = g[0].AsLong();
+      std::string list;
+      for (auto rs = c.Call("SL_MDG_FetchDoorGroupsByMDG", {mdg}); !rs.IsEOF(); rs.MoveNext()) {
+        list += (list.empty() ? "" : ",") + rs["DoorGroupID"].AsString();
+      }
+      std::set<long> credentials;
+      auto rs = c.Call("kek_FetchConflictingCredentialsControllersforMDG", {mdg, list});
+      for (; !rs.IsEOF(); rs.MoveNext()) credentials.insert(rs["CredentialID"].AsLong());
+      const std::string name = g[1].AsString();
+      const bool seeded = name == "Secure Areas" || name == "Night Shift";
+      EXPECT_EQ(credentials, seeded ? std::set<long>{1001} : std::set<long>{}) << name;
+      EXPECT_TRUE(c.Call("kek_FetchConflictingFunctionGroupControllersforMDG", {mdg, list}).IsEOF())
+          << name;
+    }
+    EXPECT_EQ(
+        CountRows(c,
+                  "SELECT COUNT(*) FROM Controllers ctl WHERE 1 = (SELECT COUNT(*)"
+                  " FROM ControllerMasterAccessZones z WHERE z.ControllerID = ctl.Controller_ID"
+                  " AND z.bUsedByAnyMDG = 0 AND NOT EXISTS (SELECT 1 FROM"
+                  " MasterDoorGroupsToMAZs l WHERE l.ControllerMasterAccessZoneID ="
+                  " z.ControllerMasterAccessZoneID))"),
+        1);
+  }
+}
+
 }  // namespace
 }  // namespace mdg::database

@@ -63,6 +63,14 @@ Long ZoneID(testing::EngineFixture& env, Long controller, int index) {
                             {controller, index});
 }
 
+// The standard access zone (door) `index` of the controller, as a list of one.
+std::string Door(testing::EngineFixture& env, Long controller, int index) {
+  return std::to_string(testing::CountRows(env.owner(),
+                                           "SELECT AccessZoneID FROM ControllerStdAccesszones"
+                                           " WHERE ControllerID = ? AND AccessZoneIndex = ?",
+                                           {controller, index}));
+}
+
 MasterAccessZoneEntry Zone(Long controller, std::vector<Byte> slots, Long id = 0) {
   MasterAccessZoneEntry e;
   e.ControllerID = controller;
@@ -153,12 +161,42 @@ const Case kCases[] = {
     {"ConflictsDueToDGChange found in both groups of the door group",
      ConflictsDueToDGChange,
      [](auto& f) {
+       // Other also holds a door of North (10) that Main does not, so each
+       // group may gain a door the other holds.
+       SiteBuilder(f.env.owner()).DoorGroup(16, "Hall", {{7, 10}});
+       f.env.owner().Execute(
+           "INSERT INTO MasterDoorGroupsToDoorGroups (MasterDoorGroupID, DoorGroupID)"
+           " VALUES (6, 16)");
        f.warning.DoorGroupID = 10;
        f.warning.ListOfControllers = "7";
      },
      {"lvwConflictFGExtsDueToDGChange", "lvwConflictCredentialsDueToDGChange"},
      {{"North|Cleaners|12|Unlock|Door", "North|Cleaners|12|Open|Door"},
       {"North|100|Unlock|Door", "North|100|Open|Door"}}},
+    {"ConflictsDueToDGChange per controller: only doors a group does not hold yet",
+     ConflictsDueToDGChange,
+     [](auto& f) {
+       f.warning.DoorGroupID = 10;
+       f.warning.ListOfControllers = "7";
+     },
+     {"lvwConflictFGExtsDueToDGChange", "lvwConflictCredentialsDueToDGChange"},
+     {{"North|Cleaners|12|Open|Door"}, {"North|100|Open|Door"}}},
+    {"ConflictsDueToDGChange per door: Lobby keeping its door brings nothing",
+     ConflictsDueToDGChange,
+     [](auto& f) {
+       f.warning.DoorGroupID = 10;
+       f.warning.ListOfControllers = "7";
+       f.warning.ListOfAccessZones = Door(f.env, 7, 1);
+     }},
+    {"ConflictsDueToDGChange per door: Lobby gaining a door of Stairs",
+     ConflictsDueToDGChange,
+     [](auto& f) {
+       f.warning.DoorGroupID = 10;
+       f.warning.ListOfControllers = "7";
+       f.warning.ListOfAccessZones = Door(f.env, 7, 1) + "," + Door(f.env, 7, 2);
+     },
+     {"lvwConflictFGExtsDueToDGChange", "lvwConflictCredentialsDueToDGChange"},
+     {{"North|Cleaners|12|Open|Door"}, {"North|100|Open|Door"}}},
     {"ConflictsDueToDGChange for a door group in no master door group", ConflictsDueToDGChange,
      [](auto& f) {
        f.warning.DoorGroupID = 13;
@@ -353,6 +391,15 @@ const StatementCase kStatementCases[] = {
      },
      "kek_FetchConflictingCredentialsControllersforMDGDueToDGChange",
      {"5|8,7", "6|8"}},
+    {"ConflictsDueToDGChange with zones: the zones and the door group follow",
+     ConflictsDueToDGChange,
+     [](auto& f) {
+       f.warning.DoorGroupID = 10;
+       f.warning.ListOfControllers = "8";
+       f.warning.ListOfAccessZones = "3, 4";
+     },
+     "kek_FetchConflictingFunctionGroupControllersforMDGDueToDGChange",
+     {"5|8,7|3, 4|10", "6|8|3, 4|10"}},
     {"ConflictsDueToDGChange with no controllers given: no leading comma",
      ConflictsDueToDGChange,
      [](auto& f) {
