@@ -54,6 +54,7 @@ HostClient::HostClient(const std::string& connection_string, const std::string& 
   computer_name_ = settings_.computer_name.empty() ? MachineName() : settings_.computer_name;
   security_ = std::make_unique<HostSecurity>(*conn_, operator_id_);
   transaction_ids_ = std::make_unique<TransactionIdPool>(*conn_, kTransactionBlock);
+  CloseLeftoverTransactions();
   texts_ = ResourceTexts::Load(settings_.resource_dir, settings_.language);
   help_ = HelpTexts::Load(settings_.resource_dir, settings_.language);
   // Last: nothing after it may fail and leave the session behind.

@@ -118,6 +118,9 @@ class HostClient : public host::IHostClient {
   static constexpr int kRenewSeconds = 30;
   void QueueLogRow(std::string sql, db::Args values);
   void WriteOpenTransactions() noexcept;
+  // Closes what a host that ended without closing left behind (see the
+  // definition).
+  void CloseLeftoverTransactions();
 
   HostSettings settings_;
   std::unique_ptr<db::Connection> conn_;

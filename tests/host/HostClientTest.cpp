@@ -145,6 +145,44 @@ TEST_F(HostClientTest, WorkstationsNeverShareATransactionID) {
             1);
 }
 
+// A host that crashed after its commands were committed never closed their
+// transactions: the next host to log on closes them. A host that was only
+// slow (its commands committed, its EndTranEx still to come) closes its own
+// all the same.
+TEST_F(HostClientTest, CommandsLeftWithoutAClosedTransactionAreClosedAtTheNextLogOn) {
+  Long left_open = 0;
+  {
+    auto crashed = host_.LogOn("Jones", "WS-2");
+    left_open = crashed->BeginTran();
+  }  // written open, as a host that ends with it open
+  auto slow = host_.LogOn("Jones", "WS-3");
+  const Long in_flight = slow->BeginTran();
+  db::Connection& site = host_.site.owner();
+  site.Execute(
+      "INSERT INTO TransactionSets (TranID, ControllerID, DeviceType, DeviceID) "
+      "VALUES (?, 4, 'MASTER_ACCESS_ZONE', 5)",
+      {db::Value(in_flight)});
+  site.Execute(
+      "INSERT INTO TransactionSets (TranID, ControllerID, DeviceType, DeviceID) "
+      "VALUES (900001, 1, 'MASTER_ACCESS_ZONE', 1), (900001, 1, 'ADD_CREDENTIAL', 2), "
+      "(900002, 2, 'MASTER_ACCESS_ZONE', 3), (?, 3, 'MASTER_ACCESS_ZONE', 4)",
+      {db::Value(left_open)});
+
+  auto client = host_.LogOn("Smith", "WS-1");
+
+  EXPECT_EQ(host_.Count("SELECT COUNT(*) AS n FROM HostTransactions WHERE Closed = 1 AND "
+                        "TransactionID IN (900001, 900002, ?)",
+                        {db::Value(left_open)}),
+            3);
+  EXPECT_EQ(host_.Count("SELECT COUNT(*) AS n FROM HostTransactions WHERE Closed = 0"), 0);
+  EXPECT_EQ(ErrorNumberOf([&] { client->EndTranEx(900001); }), hosterr::kTransactionClosed);
+  EXPECT_EQ(ErrorNumberOf([&] { slow->EndTranEx(in_flight); }), 0);
+  EXPECT_EQ(host_.Count("SELECT ClosedOnWorkstation = 'WS-3' AS n FROM HostTransactions "
+                        "WHERE TransactionID = ?",
+                        {db::Value(in_flight)}),
+            1);
+}
+
 TEST_F(HostClientTest, WorksWhileAnotherConnectionHoldsTheWriteLock) {
   auto client = host_.LogOn("Smith", "WS-1");
   Long id = 0;
