@@ -388,5 +388,22 @@ TEST_F(LockHolders, ASiteFromBeforeSessionsGetsThemAndKeepsItsLocks) {
             1);
 }
 
+TEST_F(LockHolders, ALeaseIsRenewedUntilItsSessionIsClosed) {
+  const Long session = OpenSession(site_.owner(), 0, "alice", "WS1", 5);
+  const auto lease = [&] {
+    return site_.owner()
+        .Query("SELECT LeaseExpiresAt AS e FROM HostSessions WHERE SessionID = ?", {session})
+        .Field("e")
+        .AsDouble();
+  };
+  EXPECT_LE(lease(), static_cast<double>(NowSeconds() + 5));
+  EXPECT_TRUE(RenewSession(site_.owner(), session, 600));
+  EXPECT_GE(lease(), static_cast<double>(now_ + 600));
+  CloseSession(site_.owner(), session);
+  EXPECT_FALSE(RenewSession(site_.owner(), session, 600)) << "a closed session stays closed";
+  EXPECT_NE(OpenSession(site_.owner(), 0, "alice", "WS1", 5), session)
+      << "no session ID is handed out twice";
+}
+
 }  // namespace
 }  // namespace mdg::database
