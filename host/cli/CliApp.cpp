@@ -2,8 +2,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include <memory>
 #include <optional>
 #include <ostream>
+#include <sstream>
 
 #include "CliOptions.h"
 #include "Commands.h"
@@ -29,21 +31,11 @@ std::optional<bool> Choice(bool on, bool off) {
   return std::nullopt;
 }
 
-int RunRequest(const Commands& c, const Options& o, const Terminal& terminal) {
-  // A name the dialog's text box would change is refused before anything
-  // runs, as the dialog refuses a name it cannot save.
-  if ((c.Ran("new") || c.Ran("edit") || c.Ran("save-as")) && !o.name.empty()) {
-    if (const auto refusal = NameRefusal(o.name)) {
-      terminal.err << "mdg: --name: " << *refusal << "; nothing was changed\n";
-      return kExitFailure;
-    }
-  }
-  const Site site = ResolveSite(o.site);
-  if (c.Ran("summary")) return PrintSiteSummary(site, terminal.out);
+bool Changes(const Commands& c) {
+  return c.Ran("new") || c.Ran("edit") || c.Ran("delete") || c.Ran("save-as") || c.Ran("dg-update");
+}
 
-  const SessionOutput output{
-      o.yes ? ui::AnswerMode::kYes : (o.no ? ui::AnswerMode::kNo : ui::AnswerMode::kAsk), o.quiet};
-  CliSession session(site, terminal, output, SaveAsAnswer{o.name});
+int RunOnComponent(const Commands& c, const Options& o, CliSession& session) {
   if (c.Ran("new") || c.Ran("edit")) {
     MainViewEdit edit;
     if (c.Ran("new") || !o.name.empty()) edit.name = o.name;
@@ -59,6 +51,43 @@ int RunRequest(const Commands& c, const Options& o, const Terminal& terminal) {
     return CheckDoorGroupChange(session, o.door_group, o.contain, o.new_controllers, o.zones);
   }
   return UpdateAfterDoorGroupChange(session, o.door_group, o.name, o.deleted);
+}
+
+std::unique_ptr<db::Connection> OpenAsOwner(const std::string& database_file) {
+  db::OpenOptions options;
+  options.owner = true;
+  return db::Connection::Open("sqlite:" + database_file, options);
+}
+
+int RunRequest(const Commands& c, const Options& o, const Terminal& terminal, Json* answer) {
+  // A name the dialog's text box would change is refused before anything
+  // runs, as the dialog refuses a name it cannot save.
+  if ((c.Ran("new") || c.Ran("edit") || c.Ran("save-as")) && !o.name.empty()) {
+    if (const auto refusal = NameRefusal(o.name)) {
+      throw RefusedError("--name: " + *refusal + "; nothing was changed");
+    }
+  }
+  const Site site = ResolveSite(o.site);
+  if (c.Ran("summary")) return PrintSiteSummary(site, terminal.out);
+
+  Transcript transcript;
+  const SessionOutput output{
+      o.yes ? ui::AnswerMode::kYes : (o.no ? ui::AnswerMode::kNo : ui::AnswerMode::kAsk), o.quiet,
+      answer != nullptr ? &transcript : nullptr};
+  const bool changes = answer != nullptr && Changes(c);
+  const Json before = changes ? QueuedCommands(*OpenAsOwner(site.database_file)) : Json();
+  int code = kExitFailure;
+  {
+    CliSession session(site, terminal, output, SaveAsAnswer{o.name});
+    code = RunOnComponent(c, o, session);
+  }
+  if (answer != nullptr) {
+    (*answer)["events"] = transcript.events();
+    if (changes) {
+      (*answer)["queued"] = CommandsAdded(before, QueuedCommands(*OpenAsOwner(site.database_file)));
+    }
+  }
+  return code;
 }
 
 // `mdg help [COMMAND]`, read before the parser, which would take a command
@@ -79,18 +108,60 @@ int ShowHelp(const CLI::App& app, int argc, const char* const* argv, const Termi
   return kExitUsage;
 }
 
-int Run(const Commands& c, const Options& o, const Terminal& terminal) {
+int Run(const Commands& c, const Options& o, const Terminal& terminal, Json* answer) {
   database::InstallCatalog();
   if (c.Ran("init")) return InitSite(o, terminal);
   if (c.Ran("demo")) return MakeDemoSite(o, terminal);
   if (c.Ran("rolekey")) return StoreRoleKey(o, terminal);
   if (c.Ran("operator")) return ManageOperators(c, o, terminal);
-  if (c.Ran("list") || c.Ran("show") || c.Ran("capacity")) return Report(c, o, terminal);
+  if (c.Ran("list") || c.Ran("show") || c.Ran("capacity")) {
+    return Report(c, o, terminal, answer);
+  }
   if (c.Ran("queue")) {
-    PrintTransactionQueue(ResolveDatabaseFile(o.site.database_file), terminal.out);
+    const Json commands = QueuedCommands(*OpenAsOwner(ResolveDatabaseFile(o.site.database_file)));
+    if (answer != nullptr) {
+      (*answer)["queued"] = commands;
+    } else {
+      PrintTransactionQueue(commands, terminal.out);
+    }
     return kExitSuccess;
   }
-  return RunRequest(c, o, terminal);
+  return RunRequest(c, o, terminal, answer);
+}
+
+struct RunOutcome {
+  int code;
+  std::string error;  // empty: none
+};
+
+RunOutcome RunCaught(const Commands& c, const Options& o, const Terminal& terminal, Json* answer) {
+  try {
+    return {Run(c, o, terminal, answer), {}};
+  } catch (const UsageError& e) {
+    return {kExitUsage, e.what()};
+  } catch (const RefusedError& e) {
+    return {kExitFailure, e.what()};
+  } catch (const VbError& e) {
+    return {kExitFailure, e.description()};
+  } catch (const std::exception& e) {
+    return {kExitFailure, e.what()};
+  }
+}
+
+// "operator add" for a nested command.
+std::string CommandName(const Commands& c) {
+  std::string name;
+  for (const auto& [key, command] : c.by_name) {
+    if (command->parsed() && key.size() > name.size()) name = key;
+  }
+  return name;
+}
+
+Json Lines(const std::string& text) {
+  Json lines = Json::array();
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
 }
 
 // The first word that is not an option must name a command.
@@ -131,17 +202,23 @@ int RunCli(int argc, const char* const* argv, const Terminal& terminal) {
     terminal.err << "mdg: a command is required\n" << app.help();
     return kExitUsage;
   }
-  try {
-    return Run(commands, options, terminal);
-  } catch (const UsageError& e) {
-    terminal.err << "mdg: " << e.what() << "\n";
-    return kExitUsage;
-  } catch (const VbError& e) {
-    terminal.err << "mdg: " << e.description() << "\n";
-  } catch (const std::exception& e) {
-    terminal.err << "mdg: " << e.what() << "\n";
+  if (!options.json) {
+    const RunOutcome outcome = RunCaught(commands, options, terminal, nullptr);
+    if (!outcome.error.empty()) terminal.err << "mdg: " << outcome.error << "\n";
+    return outcome.code;
   }
-  return kExitFailure;
+  // What the command prints besides its answer goes into the answer, as
+  // lines.
+  std::ostringstream printed;
+  const Terminal inner{terminal.in, printed, terminal.err, terminal.program};
+  Json answer{{"command", CommandName(commands)}};
+  const RunOutcome outcome = RunCaught(commands, options, inner, &answer);
+  answer["exit_code"] = outcome.code;
+  if (!outcome.error.empty()) answer["error"] = outcome.error;
+  if (!printed.str().empty()) answer["output"] = Lines(printed.str());
+  terminal.out << answer.dump(2) << "\n";
+  if (!outcome.error.empty()) terminal.err << "mdg: " << outcome.error << "\n";
+  return outcome.code;
 }
 
 }  // namespace mdg::cli

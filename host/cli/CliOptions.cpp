@@ -36,10 +36,9 @@ void AddAnswers(CLI::App* command, Options& o) {
   command->add_flag("-q,--quiet", o.quiet,
                     "Do not print the dialogs (with --yes or --no): only notifications, "
                     "refusals and errors");
-}
-
-void AddJson(CLI::App* command, Options& o) {
-  command->add_flag("--json", o.json, "Print one JSON object instead of text");
+  command->add_flag("--json", o.json,
+                    "Print one JSON object: the exit code, and what the command shows, "
+                    "receives and queues");
 }
 
 void AddDatabaseOptions(CLI::App* command, Options& o) {
@@ -168,7 +167,6 @@ Commands Define(CLI::App& app, Options& o) {
   CLI::App* list = Add(app, c, o, "list",
                        "The site's groups, door groups, controllers or operators, with their IDs");
   AddDatabaseOptions(list, o);
-  AddJson(list, o);
   list->add_option("what", o.list_kind, "groups, door-groups, controllers or operators")
       ->required()
       ->check(CLI::IsMember({"groups", "door-groups", "controllers", "operators"}));
@@ -177,7 +175,6 @@ Commands Define(CLI::App& app, Options& o) {
                        "A master door group: flags, door groups, its zone on each controller, "
                        "credential and function group counts");
   AddDatabaseOptions(show, o);
-  AddJson(show, o);
   show->add_option("id", o.id, "The master door group")
       ->required()
       ->check(IdCheck())
@@ -187,7 +184,6 @@ Commands Define(CLI::App& app, Options& o) {
                            "Per controller: master access zones, standard access zone slots and "
                            "function group indexes used; the fullest first");
   AddDatabaseOptions(capacity, o);
-  AddJson(capacity, o);
   capacity->add_option("--controller", o.controller, "Only this controller")
       ->check(IdCheck())
       ->type_name("ID");

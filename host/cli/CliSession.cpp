@@ -10,20 +10,35 @@
 
 namespace mdg::cli {
 
+namespace {
+
+std::ostream& Nowhere() {
+  static std::ostream nowhere(nullptr);
+  return nowhere;
+}
+
+// Where the dialogs are printed.
+std::ostream& DialogStream(const SessionOutput& output, const Terminal& terminal) {
+  const bool answered = output.mode != ui::AnswerMode::kAsk;
+  if (output.transcript != nullptr) return answered ? Nowhere() : terminal.err;
+  return output.quiet && answered ? Nowhere() : terminal.out;
+}
+
+}  // namespace
+
 CliSession::CliSession(const Site& site, const Terminal& terminal, SessionOutput output,
                        SaveAsAnswer save_as)
     : connection_string_(site.connection_string()),
+      transcript_(output.transcript),
       out_(terminal.out),
       err_(terminal.err),
       console_(hostapp::InstanceLockName(terminal.program, site.settings.site), site.database_file,
-               output.mode,
-               {terminal.in,
-                output.quiet && output.mode != ui::AnswerMode::kAsk ? nowhere_ : terminal.out,
-                terminal.err},
+               output.mode, {terminal.in, DialogStream(output, terminal), terminal.err},
                std::move(save_as)),
       client_(std::make_shared<hostapp::HostClient>(connection_string_, site.operator_name,
                                                     site.settings)),
       parent_(std::make_shared<hostapp::HostParent>()) {
+  console_.SetTranscript(transcript_);
   parent_->SetCallBackHandler([this](const std::string&, Long id, const std::string& action,
                                      const std::string& text) { OnCallBack(id, action, text); });
   ComponentState& state = State();
@@ -48,6 +63,10 @@ CliSession::~CliSession() {
 
 void CliSession::OnCallBack(Long id, const std::string& action, const std::string& text) {
   received_.push_back(action);
+  if (transcript_ != nullptr) {
+    transcript_->CallBack(id, action, text);
+    return;
+  }
   out_ << action << " " << id << (text.empty() ? "" : " ") << text << "\n" << std::flush;
 }
 

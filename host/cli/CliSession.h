@@ -44,6 +44,9 @@ struct SessionOutput {
   ui::AnswerMode mode = ui::AnswerMode::kAsk;
   // No dialog dumps when every question has its answer (--yes / --no).
   bool quiet = false;
+  // --json: what is shown and received is recorded here, not printed (a
+  // question asked on the terminal goes to the error stream).
+  Transcript* transcript = nullptr;
 };
 
 class CliSession {
@@ -79,8 +82,7 @@ class CliSession {
   void OnCallBack(Long id, const std::string& action, const std::string& text);
 
   std::string connection_string_;
-  // Where the dialogs go under --quiet.
-  std::ostream nowhere_{nullptr};
+  Transcript* transcript_;
   std::ostream& out_;
   std::ostream& err_;
   ConsoleFrontEnd console_;

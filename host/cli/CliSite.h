@@ -23,6 +23,13 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A request the site cannot answer (no such group): the tool exits with its
+// failure code.
+class RefusedError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 struct SiteOptions {
   std::string database_file;  // empty: the default site
   std::string operator_name;  // empty: the site's first operator

@@ -6,6 +6,64 @@
 
 namespace mdg::cli {
 
+namespace {
+
+const char* IconName(ui::Icon icon) {
+  switch (icon) {
+    case ui::Icon::kCritical:
+      return "Error";
+    case ui::Icon::kQuestion:
+      return "Question";
+    case ui::Icon::kExclamation:
+      return "Warning";
+    case ui::Icon::kInformation:
+      return "Information";
+    case ui::Icon::kNone:
+      break;
+  }
+  return "";
+}
+
+const char* ButtonsName(ui::Buttons buttons) {
+  switch (buttons) {
+    case ui::Buttons::kOKOnly:
+      return "OK";
+    case ui::Buttons::kOKCancel:
+      return "OK/Cancel";
+    case ui::Buttons::kAbortRetryIgnore:
+      return "Abort/Retry/Ignore";
+    case ui::Buttons::kYesNoCancel:
+      return "Yes/No/Cancel";
+    case ui::Buttons::kYesNo:
+      return "Yes/No";
+    case ui::Buttons::kRetryCancel:
+      return "Retry/Cancel";
+  }
+  return "";
+}
+
+const char* AnswerName(ui::Answer answer) {
+  switch (answer) {
+    case ui::Answer::kOK:
+      return "OK";
+    case ui::Answer::kCancel:
+      return "Cancel";
+    case ui::Answer::kAbort:
+      return "Abort";
+    case ui::Answer::kRetry:
+      return "Retry";
+    case ui::Answer::kIgnore:
+      return "Ignore";
+    case ui::Answer::kYes:
+      return "Yes";
+    case ui::Answer::kNo:
+      return "No";
+  }
+  return "";
+}
+
+}  // namespace
+
 ConsoleFrontEnd::ConsoleFrontEnd(std::string lock_name, std::string site, ui::AnswerMode mode,
                                  FrontEndStreams streams, SaveAsAnswer save_as)
     : ui::ConsoleUi(lock_name, mode, streams.in, streams.out, streams.err),
@@ -13,6 +71,15 @@ ConsoleFrontEnd::ConsoleFrontEnd(std::string lock_name, std::string site, ui::An
       site_(std::move(site)),
       err_(streams.err) {
   RegisterConsolePresenters(*this, std::move(save_as));
+}
+
+ui::Answer ConsoleFrontEnd::MsgBox(const std::string& text, ui::Buttons buttons, ui::Icon icon,
+                                   const std::string& title) {
+  const ui::Answer answer = ui::ConsoleUi::MsgBox(text, buttons, icon, title);
+  if (transcript_ != nullptr) {
+    transcript_->Message(title, text, IconName(icon), ButtonsName(buttons), AnswerName(answer));
+  }
+  return answer;
 }
 
 // The progress dialog redraws itself after each new text and each step of
@@ -25,6 +92,7 @@ void ConsoleFrontEnd::Refresh(ui::Form& form) {
   if (text == progress_text_) return;
   progress_text_ = text;
   out() << "  " << text << "\n" << std::flush;
+  if (transcript_ != nullptr) transcript_->Progress(text);
 }
 
 void ConsoleFrontEnd::FormUnloaded(ui::Form& form) {
@@ -45,7 +113,8 @@ bool ConsoleFrontEnd::AnotherInstanceRunning() {
 }
 
 std::ostream& ConsoleFrontEnd::MessageStream(ui::Buttons buttons) {
-  return buttons == ui::Buttons::kOKOnly ? err_ : ui::ConsoleUi::MessageStream(buttons);
+  const bool to_err = buttons == ui::Buttons::kOKOnly && transcript_ == nullptr;
+  return to_err ? err_ : ui::ConsoleUi::MessageStream(buttons);
 }
 
 }  // namespace mdg::cli

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "ConsolePresenters.h"
+#include "Transcript.h"
 #include "platform/ui/ConsoleUi.h"
 #include "platform/ui/InstanceLock.h"
 
@@ -34,6 +35,13 @@ class ConsoleFrontEnd : public ui::ConsoleUi {
   ConsoleFrontEnd(std::string lock_name, std::string site, ui::AnswerMode mode,
                   FrontEndStreams streams, SaveAsAnswer save_as = {});
 
+  // With a transcript (--json) every message box, warning and progress text
+  // is recorded there, and nothing that only informs is printed.
+  void SetTranscript(Transcript* transcript) { transcript_ = transcript; }
+  Transcript* transcript() { return transcript_; }
+
+  ui::Answer MsgBox(const std::string& text, ui::Buttons buttons, ui::Icon icon,
+                    const std::string& title) override;
   void Refresh(ui::Form& form) override;
   void FormUnloaded(ui::Form& form) override;
   bool AnotherInstanceRunning() override;
@@ -46,6 +54,7 @@ class ConsoleFrontEnd : public ui::ConsoleUi {
   std::string site_;
   std::ostream& err_;
   std::unique_ptr<ui::InstanceLock> instance_lock_;
+  Transcript* transcript_ = nullptr;
   // The progress text last echoed; a redraw of the same text prints nothing.
   std::string progress_text_;
 };

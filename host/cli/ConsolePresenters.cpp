@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "ConsoleFrontEnd.h"
 #include "TextTable.h"
 #include "component/FSaveAs.h"
 #include "dialogs/FMessageBox.h"
@@ -44,6 +45,12 @@ void PresentWarning(ui::ConsoleUi& console, FWarning& dialog) {
   const bool asks = dialog.cmdYes().Visible() && dialog.cmdNo().Visible();
   const Answer answer = console.MsgBox(text.str(), asks ? Buttons::kYesNo : Buttons::kOKOnly,
                                        ui::Icon::kExclamation, dialog.Caption());
+  if (auto* front_end = dynamic_cast<ConsoleFrontEnd*>(&console);
+      front_end != nullptr && front_end->transcript() != nullptr) {
+    Json lists = Json::array();
+    for (const controls::ListView* list : ShownLists(dialog)) lists.push_back(ListRowsOf(*list));
+    front_end->transcript()->MarkLastAsWarning(lists);
+  }
   if (!asks) {
     dialog.cmdOK().Click();
   } else if (answer == Answer::kYes) {

@@ -1,14 +1,15 @@
-// mdg list, show and capacity: reports of the site, as text or as one JSON
-// object ({"command", "exit_code", and "rows" or "group"}).
+// mdg list, show and capacity: reports of the site, as text, or into the
+// JSON answer ("rows", or "group") when there is one.
 #pragma once
 
 #include "CliOptions.h"
 #include "CliSession.h"
+#include "Transcript.h"
 
 namespace mdg::cli {
 
 // Returns the exit code: 1 when show or capacity names no such group or
 // controller.
-int Report(const Commands& c, const Options& o, const Terminal& terminal);
+int Report(const Commands& c, const Options& o, const Terminal& terminal, Json* answer);
 
 }  // namespace mdg::cli

@@ -5,17 +5,14 @@
 // values the terminal shows; the Print functions lay them out as text.
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <iosfwd>
 #include <optional>
 #include <string>
 
+#include "Transcript.h"
 #include "platform/db/Connection.h"
 
 namespace mdg::cli {
-
-using Json = nlohmann::ordered_json;
 
 // The kinds `mdg list` knows: groups, door-groups, controllers, operators.
 bool IsListKind(const std::string& kind);

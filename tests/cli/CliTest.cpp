@@ -361,5 +361,61 @@ TEST_F(CliTest, CapacityListsTheFullestControllersFirst) {
   EXPECT_EQ(Mdg({"capacity", "--controller", "9999"}).code, 1);
 }
 
+// The events of a --json answer of this type.
+std::vector<nlohmann::json> EventsOf(const nlohmann::json& answer, const std::string& type) {
+  std::vector<nlohmann::json> events;
+  for (const auto& e : answer["events"]) {
+    if (e["type"] == type) events.push_back(e);
+  }
+  return events;
+}
+
+TEST_F(CliTest, JsonAnswersHoldTheCallbacksMessagesAndTheCommandsQueued) {
+  const MdgRun run = Mdg({"new", "--name", "Lobby Cover", "--add", "1,2", "--yes", "--json"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  const nlohmann::json answer = nlohmann::json::parse(run.out);  // nothing else on stdout
+  EXPECT_EQ(answer["command"], "new");
+  EXPECT_EQ(answer["exit_code"], 0);
+  const Long id = GroupNamed("Lobby Cover");
+  std::vector<std::string> actions;
+  for (const auto& e : EventsOf(answer, "callback")) actions.push_back(e["action"]);
+  EXPECT_THAT(actions, ElementsAreArray({"ADD", "SHUTDOWN"}));
+  EXPECT_EQ(EventsOf(answer, "callback").front()["id"].get<Long>(), id);
+  const auto questions = EventsOf(answer, "message");
+  ASSERT_FALSE(questions.empty());
+  EXPECT_EQ(questions.front()["answer"], "OK");
+
+  // What it queued is exactly what the queue now holds, all of it new.
+  const nlohmann::json queue = nlohmann::json::parse(Mdg({"queue", "--json"}).out);
+  EXPECT_EQ(answer["queued"], queue["queued"]);
+  EXPECT_FALSE(answer["queued"].empty());
+  for (const auto& row : answer["queued"]) EXPECT_EQ(row["transaction"], "closed");
+}
+
+TEST_F(CliTest, JsonAnswersHoldTheWarningsRowsAndTheRefusals) {
+  const MdgRun declined = Mdg({"delete", "--id", std::to_string(kFacilities), "--no", "--json"});
+  EXPECT_EQ(declined.code, 1);
+  const nlohmann::json answer = nlohmann::json::parse(declined.out);
+  const auto warnings = EventsOf(answer, "warning");
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings.front()["answer"], "No");
+  ASSERT_FALSE(warnings.front()["lists"].empty());
+  EXPECT_TRUE(warnings.front()["lists"][0][0].contains("CredentialID"));
+  EXPECT_TRUE(answer["queued"].empty());
+
+  const MdgRun refused = Mdg(
+      {"save-as", "--id", std::to_string(kNightShift), "--name", "Night Shift", "--yes", "--json"});
+  EXPECT_EQ(refused.code, 1);
+  const nlohmann::json refusal = nlohmann::json::parse(refused.out);
+  const auto boxes = EventsOf(refusal, "message");
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes.back()["buttons"], "OK");
+
+  const MdgRun missing = Mdg({"show", "999", "--json"});
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_THAT(nlohmann::json::parse(missing.out)["error"].get<std::string>(),
+              HasSubstr("no master door group 999"));
+}
+
 }  // namespace
 }  // namespace mdg::cli
