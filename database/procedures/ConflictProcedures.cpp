@@ -246,7 +246,9 @@ Sql DirectCredentialsUpTo(std::string_view g) {
        g, " LIMIT 10000) counted)"});
 }
 
-// One row per place, credential and function it would get through ?1.
+// One row per place, credential and function it would get through ?1. The
+// rows are reached from the pairs (CROSS JOIN keeps them the outer loop), never
+// by walking the credentials of ?1.
 Sql CredentialRows(const Pairs& where) {
   const Sql conflicting =
       Join({R"(,
@@ -273,19 +275,21 @@ conflicting AS (
   return Join({where.ctes, conflicting, "SELECT ", where.place,
                R"(, x.CredentialID AS CredentialID, u.Function AS Function
 FROM pairs p
-INNER JOIN conflicting x ON x.Other = p.Other
-INNER JOIN UserCredentialFunctions u
-  ON u.CredentialID = x.CredentialID AND u.MasterDoorGroupID = ?1 AND u.Function <> 32
+CROSS JOIN conflicting x
+CROSS JOIN UserCredentialFunctions u
+WHERE x.Other = p.Other AND u.CredentialID = x.CredentialID AND u.MasterDoorGroupID = ?1
+  AND u.Function <> 32
 UNION
 SELECT )",
                where.place, R"(, x.CredentialID, f.Function
 FROM pairs p
-INNER JOIN conflicting x ON x.Other = p.Other
-INNER JOIN UserCredentialFunctionGroups g ON g.CredentialID = x.CredentialID
+CROSS JOIN conflicting x
+CROSS JOIN UserCredentialFunctionGroups g
 INNER JOIN FunctionGroupExtensions e ON e.FunctionGroupID = g.FunctionGroupID
 INNER JOIN FunctionGroupExtensionFunctions f
   ON f.FunctiongroupExtensionID = e.FunctiongroupExtensionID
   AND f.MasterDoorGroupID = ?1 AND f.Function <> 32
+WHERE x.Other = p.Other AND g.CredentialID = x.CredentialID
 ORDER BY )",
                where.placeOrder, ", CredentialID, Function"});
 }
@@ -311,13 +315,14 @@ SELECT DISTINCT )",
        COALESCE(fn.CustomizedFunctionCategoryName, '') AS CustomizedFunctionCategoryName,
        COALESCE(fn.FunctionCategoryName, '') AS FunctionCategoryName
 FROM pairs p
-INNER JOIN conflicting x ON x.Other = p.Other
+CROSS JOIN conflicting x
+CROSS JOIN FunctionGroupExtensionFunctions f
 INNER JOIN Controllers ctl ON ctl.Controller_ID = p.ControllerID
-INNER JOIN FunctionGroupExtensionFunctions f
-  ON f.FunctiongroupExtensionID = x.ExtensionID AND f.MasterDoorGroupID = ?1 AND f.Function <> 32
 INNER JOIN FunctionGroupExtensions e ON e.FunctiongroupExtensionID = f.FunctiongroupExtensionID
 INNER JOIN FunctionGroups fg ON fg.FunctionGroupID = e.FunctionGroupID
 LEFT JOIN Functions fn ON fn.FunctionIndex = f.Function
+WHERE x.Other = p.Other AND f.FunctiongroupExtensionID = x.ExtensionID
+  AND f.MasterDoorGroupID = ?1 AND f.Function <> 32
 ORDER BY )",
                where.extensionPlaceOrder, ", FunctionGroupName, Extension, Function"});
 }
