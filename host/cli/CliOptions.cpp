@@ -188,6 +188,12 @@ Commands Define(CLI::App& app, Options& o) {
       ->check(IdCheck())
       ->type_name("ID");
 
+  CLI::App* import = Add(app, c, o, "import",
+                         "Load controllers with their standard access zones, door groups, "
+                         "credentials and functions from a JSON file, all or nothing");
+  AddDatabaseOptions(import, o);
+  import->add_option("file", o.import_file, "The JSON file")->required()->type_name("FILE");
+
   CLI::App* rolekey = Add(app, c, o, "rolekey",
                           "Store a new application role password (read from standard input) "
                           "for a site, and set it on the site database");

@@ -36,6 +36,8 @@ struct Options {
   // list, capacity
   std::string list_kind;
   Long controller = 0;
+  // import
+  std::string import_file;
   // operator add|remove
   std::string operator_name;
   bool may_view = false, may_add = false, may_save = false, may_delete = false, may_all = false;

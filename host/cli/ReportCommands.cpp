@@ -1,8 +1,10 @@
 #include "ReportCommands.h"
 
+#include <fstream>
 #include <ostream>
 
 #include "Commands.h"
+#include "SiteImport.h"
 #include "SiteReports.h"
 
 namespace mdg::cli {
@@ -39,6 +41,33 @@ int Report(const Commands& c, const Options& o, const Terminal& terminal, Json* 
     (*answer)["rows"] = rows;
   } else {
     PrintCapacity(rows, terminal.out);
+  }
+  return kExitSuccess;
+}
+
+int Import(const Options& o, const Terminal& terminal, Json* answer) {
+  std::ifstream in(o.import_file);
+  if (!in) throw UsageError("Cannot read the file " + o.import_file);
+  Json site;
+  try {
+    site = Json::parse(in);
+  } catch (const Json::parse_error& e) {
+    throw UsageError("The file " + o.import_file + " is not JSON: " + e.what());
+  }
+  db::OpenOptions options;
+  options.owner = true;
+  auto owner = db::Connection::Open("sqlite:" + ResolveDatabaseFile(o.site.database_file), options);
+  const Json counts = ImportSite(*owner, site);
+  if (answer != nullptr) {
+    (*answer)["imported"] = counts;
+  } else {
+    terminal.out << "Imported";
+    const char* separator = " ";
+    for (const auto& [kind, count] : counts.items()) {
+      terminal.out << separator << count.get<long>() << " " << kind;
+      separator = ", ";
+    }
+    terminal.out << "\n";
   }
   return kExitSuccess;
 }

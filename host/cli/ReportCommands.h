@@ -11,5 +11,8 @@ namespace mdg::cli {
 // Returns the exit code: 1 when show or capacity names no such group or
 // controller.
 int Report(const Commands& c, const Options& o, const Terminal& terminal, Json* answer);
+// mdg import (SiteImport.h): raises UsageError when the file cannot be read
+// or is no JSON, RefusedError when a record does not fit.
+int Import(const Options& o, const Terminal& terminal, Json* answer);
 
 }  // namespace mdg::cli

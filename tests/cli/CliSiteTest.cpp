@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "host/cli/CliApp.h"
 #include "host/client/SiteLocation.h"
 #include "platform/db/Connection.h"
@@ -297,6 +299,56 @@ TEST_F(CliSiteTest, InitMakesTheFirstOperatorAndOperatorsCanBeAddedAndRemoved) {
   EXPECT_EQ(Mdg({"operator", "remove", "Bob", "--db", db}).code, 0);
   EXPECT_EQ(Mdg({"operator", "remove", "Bob", "--db", db}).code, 1);
   EXPECT_THAT(Mdg({"operator", "list", "--db", db}).out, Not(HasSubstr("Bob")));
+}
+
+TEST_F(CliSiteTest, ImportFillsANewSiteWholeOrNotAtAll) {
+  const std::string db = (dir_ / "new" / "site.db").string();
+  ASSERT_EQ(Mdg({"init", "--db", db, "--operator", "Ada"}).code, 0);
+  const auto write = [&](const std::string& name, const std::string& text) {
+    std::ofstream(dir_ / name) << text;
+    return (dir_ / name).string();
+  };
+  const std::string good = write("good.json", R"({
+    "controllers": [{"id": 1, "name": "Annex", "pool": 4,
+                     "zones": [{"id": 11, "index": 1, "name": "Front"},
+                               {"id": 12, "index": 2, "name": "Back"}]}],
+    "door_groups": [{"id": 7, "name": "Annex Doors", "zones": [11, 12]}],
+    "credentials": [{"id": 100, "description": "Card 100"}],
+    "functions": [{"index": 1, "name": "Unlock"}]})");
+  // Each fault leaves the site as it was: the good controller of the same
+  // file is not written either.
+  struct Case {
+    std::string json;
+    std::string says;
+    int code;
+  } faults[] = {
+      {R"({"controllers": [{"id": 2, "name": "B"}], "door_groups": [{"id": 8, "name": "X",
+           "zones": [99]}]})",
+       "door_groups[0] names the standard access zone 99", 1},
+      {R"({"controllers": [{"id": 2, "name": "B"}, {"id": 2, "name": "C"}]})",
+       "controllers[1] has the ID of a controller", 1},
+      {R"({"controllers": [{"id": 2}]})", "controllers[0] needs \"name\"", 1},
+      {R"({"doors": []})", "unknown part \"doors\"", 1},
+      {R"({"controllers": [)", "is not JSON", 2},
+  };
+  for (const Case& c : faults) {
+    SCOPED_TRACE(c.says);
+    const MdgRun run = Mdg({"import", write("bad.json", c.json), "--db", db});
+    EXPECT_EQ(run.code, c.code);
+    EXPECT_THAT(run.err, HasSubstr(c.says));
+    EXPECT_THAT(Mdg({"list", "controllers", "--db", db}).out, HasSubstr("(none)"));
+  }
+
+  const MdgRun imported = Mdg({"import", good, "--db", db});
+  ASSERT_EQ(imported.code, 0) << imported.err;
+  // The imported door group can go into a master door group at once: the
+  // controller came with its pool of master access zones.
+  const MdgRun created = Mdg({"new", "--name", "Annex Group", "--add", "7", "--yes", "--db", db});
+  EXPECT_EQ(created.code, 0) << created.out << created.err;
+  const nlohmann::json group =
+      nlohmann::json::parse(Mdg({"show", "1", "--json", "--db", db}).out)["group"];
+  ASSERT_EQ(group["master_access_zones"].size(), 1u);
+  EXPECT_EQ(group["master_access_zones"][0]["standard_access_zones"], nlohmann::json({1, 2}));
 }
 
 }  // namespace
