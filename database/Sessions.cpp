@@ -42,6 +42,13 @@ long long Int64(const db::Value& v) {
   return v.IsInteger() ? static_cast<long long>(v.integer()) : static_cast<long long>(v.AsDouble());
 }
 
+std::string BootId() {
+  std::ifstream in("/proc/sys/kernel/random/boot_id");
+  std::string id;
+  if (in) std::getline(in, id);
+  return id;
+}
+
 bool ProcessRuns(long long pid, long long start) {
   if (pid <= 0) return false;
   if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM) return false;
@@ -54,7 +61,8 @@ bool ProcessRuns(long long pid, long long start) {
 
 ProcessIdentity ThisProcess() {
   const long long pid = ::getpid();
-  return {pid, StartOf(pid)};
+  static const std::string boot = BootId();
+  return {pid, StartOf(pid), boot};
 }
 
 long long NowSeconds() {
@@ -74,7 +82,9 @@ Liveness JudgeHolder(const HolderSession& holder, std::string_view asking_workst
                      long long now) {
   if (!holder.session_id) return Liveness::kLive;
   if (!holder.found) return Liveness::kSessionClosed;
-  if (db::EqualsNoCase(holder.workstation, asking_workstation)) {
+  const std::string& boot = ThisProcess().boot;
+  if (db::EqualsNoCase(holder.workstation, asking_workstation) && !boot.empty() &&
+      holder.boot == boot) {
     return ProcessRuns(holder.process_id, holder.process_start) ? Liveness::kLive
                                                                 : Liveness::kProcessEnded;
   }
@@ -102,6 +112,7 @@ HolderSession ReadHolderSession(const db::Recordset& rs) {
   h.found = !rs["FoundSessionID"].IsNull();
   if (h.found) {
     h.workstation = rs["SessionWorkstation"].AsString();
+    h.boot = rs["SessionBootID"].AsString();
     h.process_id = Int64(rs["SessionProcessID"]);
     h.process_start = Int64(rs["SessionProcessStart"]);
     h.lease_expires = Int64(rs["SessionLeaseExpiresAt"]);
@@ -119,14 +130,25 @@ void UpgradeForSessions(db::Connection& owner) {
     }
   };
   const bool no_table = lacks_sessions("HostSessions");
+  bool no_boot = false;
+  if (!no_table) {
+    try {
+      owner.Query("SELECT BootID FROM HostSessions LIMIT 0");
+    } catch (const VbError&) {
+      no_boot = true;
+    }
+  }
   std::vector<const char*> lock_tables;
   for (const char* table : {"CredentialLocks", "FunctionGroupLocks", "HostComponentLocks"}) {
     if (lacks_sessions(table)) lock_tables.push_back(table);
   }
-  if (!no_table && lock_tables.empty()) return;
+  if (!no_table && !no_boot && lock_tables.empty()) return;
   db::Transaction tx(owner);
   for (std::string_view sql : HostTableStatements()) {
     if (no_table && sql.find("HostSessions") != std::string_view::npos) owner.Execute(sql);
+  }
+  if (no_boot) {
+    owner.Execute("ALTER TABLE HostSessions ADD COLUMN BootID TEXT NOT NULL DEFAULT ''");
   }
   for (const char* table : lock_tables) {
     owner.Execute(std::string("ALTER TABLE ") + table +
@@ -155,9 +177,10 @@ Long OpenSession(db::Connection& owner, Long operator_id, const std::string& ope
                 {db::Value(now - kForgetAfterSeconds)});
   owner.Execute(
       "INSERT INTO HostSessions (SessionID, OperatorID, OperatorName, WorkstationName,"
-      " ProcessID, ProcessStart, StartedAt, LeaseExpiresAt) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+      " BootID, ProcessID, ProcessStart, StartedAt, LeaseExpiresAt)"
+      " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
       {db::Value(id), db::Value(operator_id), db::Value(operator_name), db::Value(workstation),
-       db::Value(self.id), db::Value(self.start), db::Value(LocalStamp()),
+       db::Value(self.boot), db::Value(self.id), db::Value(self.start), db::Value(LocalStamp()),
        db::Value(now + lease_seconds)});
   tx.Commit();
   return id;
@@ -177,8 +200,8 @@ std::optional<Long> CallerSession(db::Connection& conn, const std::string& opera
   const ProcessIdentity self = ThisProcess();
   auto rs = conn.Query(
       "SELECT SessionID FROM HostSessions WHERE WorkstationName = ? AND OperatorName = ?"
-      " AND ProcessID = ? AND ProcessStart = ? ORDER BY SessionID DESC LIMIT 1",
-      {db::Value(workstation), db::Value(operator_name), db::Value(self.id),
+      " AND BootID = ? AND ProcessID = ? AND ProcessStart = ? ORDER BY SessionID DESC LIMIT 1",
+      {db::Value(workstation), db::Value(operator_name), db::Value(self.boot), db::Value(self.id),
        db::Value(self.start)});
   if (rs.IsEOF()) return std::nullopt;
   return rs["SessionID"].AsLong();

@@ -9,10 +9,12 @@
 // - the lock names no session: its holder is not known (a program that
 //   registered none); it is held until it is released, as locks always were;
 // - the session's row is gone: the client object ended without releasing it;
-// - the session runs on the workstation that asks: its process is looked at
-//   directly (the process ID and the time it started, so that a reused
-//   process ID is not taken for the holder);
-// - on another workstation: its lease must not have run out.
+// - the session runs on the machine that asks (the same workstation name and
+//   the same boot of the same machine, so that two machines that report one
+//   name are still told apart): its process is looked at directly (the
+//   process ID and the time it started, so that a reused process ID is not
+//   taken for the holder);
+// - anywhere else: its lease must not have run out.
 //
 // Leases are compared with the asking workstation's clock: the workstations'
 // clocks must agree to within the lease less the renewal interval.
@@ -27,11 +29,13 @@
 
 namespace mdg::database {
 
-// A running process: its ID and when it started, as the system counts it (0
-// when the system does not say).
+// A running process: its ID, when it started, as the system counts it (0
+// when the system does not say), and the boot of the machine it runs on (a
+// random ID the system draws at each start; empty when it does not say).
 struct ProcessIdentity {
   long long id = 0;
   long long start = 0;
+  std::string boot;
 };
 ProcessIdentity ThisProcess();
 
@@ -45,6 +49,7 @@ struct HolderSession {
   std::optional<Long> session_id;  // the session the lock names; none: unknown
   bool found = false;              // its row is still in HostSessions
   std::string workstation;
+  std::string boot;
   long long process_id = 0;
   long long process_start = 0;
   long long lease_expires = 0;  // seconds since 1970
@@ -63,7 +68,8 @@ std::string Describe(Liveness liveness);
 // The LEFT JOIN to add after the lock table: kHolderSessionJoin.
 inline constexpr std::string_view kHolderSessionColumns =
     "l.SessionID AS HolderSessionID, s.SessionID AS FoundSessionID,"
-    " s.WorkstationName AS SessionWorkstation, s.ProcessID AS SessionProcessID,"
+    " s.WorkstationName AS SessionWorkstation, s.BootID AS SessionBootID,"
+    " s.ProcessID AS SessionProcessID,"
     " s.ProcessStart AS SessionProcessStart, s.LeaseExpiresAt AS SessionLeaseExpiresAt";
 inline constexpr std::string_view kHolderSessionJoin =
     " LEFT JOIN HostSessions s ON s.SessionID = l.SessionID";

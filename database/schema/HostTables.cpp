@@ -79,7 +79,8 @@ std::vector<std::string_view> HostTableStatements() {
       " SequenceName TEXT COLLATE NOCASE NOT NULL PRIMARY KEY,"
       " LastValue INTEGER NOT NULL DEFAULT 0)",
 
-      // Host client objects logged on to the site: who, where, which
+      // Host client objects logged on to the site: who, where (the
+      // workstation's name and the ID of its machine's current boot), which
       // process (its ID and start time in clock ticks since boot, 0 when not
       // known), and until when (seconds since 1970, UTC) its lease runs.
       // The client renews the lease while it runs and removes the row when
@@ -90,6 +91,7 @@ std::vector<std::string_view> HostTableStatements() {
       " OperatorID INTEGER NOT NULL DEFAULT 0,"
       " OperatorName TEXT COLLATE NOCASE NOT NULL DEFAULT '',"
       " WorkstationName TEXT COLLATE NOCASE NOT NULL DEFAULT '',"
+      " BootID TEXT NOT NULL DEFAULT '',"
       " ProcessID INTEGER NOT NULL DEFAULT 0,"
       " ProcessStart INTEGER NOT NULL DEFAULT 0,"
       " StartedAt TEXT NOT NULL DEFAULT '',"

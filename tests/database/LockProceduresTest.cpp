@@ -253,13 +253,14 @@ TEST_F(LockProcedures, UnlockingReleasesOnlyTheHoldersLocksOfTheGroup) {
 // holder is still there, judged from the caller's workstation.
 class LockHolders : public LockProcedures {
  protected:
-  // Bob's session on a workstation, as his process left it.
+  // Bob's session on a workstation, as his process left it; on this machine
+  // unless boot names another.
   void Session(Long id, const char* workstation, long long pid, long long start,
-               long long lease_expires, const char* op = "bob") {
+               long long lease_expires, const char* op = "bob", const char* boot = nullptr) {
     site_.owner().Execute(
-        "INSERT INTO HostSessions (SessionID, OperatorName, WorkstationName, ProcessID,"
-        " ProcessStart, LeaseExpiresAt) VALUES (?, ?, ?, ?, ?, ?)",
-        {id, op, workstation, pid, start, lease_expires});
+        "INSERT INTO HostSessions (SessionID, OperatorName, WorkstationName, BootID, ProcessID,"
+        " ProcessStart, LeaseExpiresAt) VALUES (?, ?, ?, ?, ?, ?, ?)",
+        {id, op, workstation, boot ? std::string(boot) : self_.boot, pid, start, lease_expires});
   }
   void HoldIn(const char* table, const char* key, long id, const char* op, const char* ws,
               std::optional<Long> session) {
@@ -284,27 +285,32 @@ TEST_F(LockHolders, ALockBlocksOnlyWhileItsHolderIsThere) {
   const struct {
     const char* what;
     const char* workstation;  // of bob's session; alice asks from WS1
+    const char* boot;         // of bob's machine; nullptr: this one
     long long pid, start, lease_expires;
     bool session_row;
     bool named;  // the lock names the session
     bool listed;
   } cases[] = {
-      {"process running on the caller's workstation", "WS1", self_.id, self_.start, now_ - 60, true,
-       true, true},
-      {"process ID now another process's", "WS1", self_.id, self_.start + 1, now_ + 60, true, true,
-       false},
-      {"lease running on another workstation", "WS2", 1, 0, now_ + 60, true, true, true},
-      {"lease run out on another workstation", "WS2", self_.id, self_.start, now_ - 1, true, true,
-       false},
-      {"session closed", "WS2", 1, 0, now_ + 60, false, true, false},
-      {"no session named: held until released", "WS2", 1, 0, now_ - 60, false, false, true},
+      {"process running on the caller's workstation", "WS1", nullptr, self_.id, self_.start,
+       now_ - 60, true, true, true},
+      {"process ID now another process's", "WS1", nullptr, self_.id, self_.start + 1, now_ + 60,
+       true, true, false},
+      {"lease running on another workstation", "WS2", "b2", 1, 0, now_ + 60, true, true, true},
+      {"lease run out on another workstation", "WS2", "b2", self_.id, self_.start, now_ - 1, true,
+       true, false},
+      {"lease running on another machine of the caller's name", "WS1", "b2", self_.id,
+       self_.start + 1, now_ + 60, true, true, true},
+      {"lease run out on another machine of the caller's name", "WS1", "b2", self_.id, self_.start,
+       now_ - 1, true, true, false},
+      {"session closed", "WS2", "b2", 1, 0, now_ + 60, false, true, false},
+      {"no session named: held until released", "WS2", "b2", 1, 0, now_ - 60, false, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     site_.owner().Execute("DELETE FROM CredentialLocks");
     site_.owner().Execute("DELETE FROM FunctionGroupLocks");
     site_.owner().Execute("DELETE FROM HostSessions");
-    if (c.session_row) Session(77, c.workstation, c.pid, c.start, c.lease_expires);
+    if (c.session_row) Session(77, c.workstation, c.pid, c.start, c.lease_expires, "bob", c.boot);
     const std::optional<Long> session = c.named ? std::optional<Long>(77) : std::nullopt;
     HoldIn("CredentialLocks", "CredentialID", 102, "bob", c.workstation, session);
     HoldIn("FunctionGroupLocks", "FunctionGroupID", 20, "bob", c.workstation, session);

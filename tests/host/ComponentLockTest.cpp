@@ -131,17 +131,25 @@ TEST_F(ComponentLockTest, AHolderThatHasGoneIsTakenOverWithAnAuditEntry) {
   const struct {
     const char* what;
     const char* workstation;  // of the holder's session
+    std::string boot;         // of the holder's machine
     long long pid, start, lease_expires;
     bool session_row;    // the session's row is still there
     const char* reason;  // in the audit entry; nullptr: the holder is there
   } cases[] = {
-      {"process ended here (its ID now another process's)", "WS-1", self.id, self.start + 1,
-       now + 600, true, "process has ended"},
-      {"process ended here", "WS-1", DeadProcessId(), 0, now + 600, true, "process has ended"},
-      {"lease ran out elsewhere", "WS-9", self.id, self.start, now - 1, true, "lease has run out"},
-      {"session closed", "WS-9", self.id, self.start, now + 600, false, "session was closed"},
-      {"process running here, lease run out", "WS-1", self.id, self.start, now - 1, true, nullptr},
-      {"lease running elsewhere", "WS-9", 1, 0, now + 600, true, nullptr},
+      {"process ended here (its ID now another process's)", "WS-1", self.boot, self.id,
+       self.start + 1, now + 600, true, "process has ended"},
+      {"process ended here", "WS-1", self.boot, DeadProcessId(), 0, now + 600, true,
+       "process has ended"},
+      {"lease ran out elsewhere", "WS-9", "b2", self.id, self.start, now - 1, true,
+       "lease has run out"},
+      {"lease ran out on another machine of the same name", "WS-1", "b2", DeadProcessId(), 0,
+       now - 1, true, "lease has run out"},
+      {"session closed", "WS-9", "b2", self.id, self.start, now + 600, false, "session was closed"},
+      {"process running here, lease run out", "WS-1", self.boot, self.id, self.start, now - 1, true,
+       nullptr},
+      {"lease running elsewhere", "WS-9", "b2", 1, 0, now + 600, true, nullptr},
+      {"lease running on another machine of the same name", "WS-1", "b2", DeadProcessId(), 0,
+       now + 600, true, nullptr},
   };
   auto smith = host_.LogOn("Smith", "WS-1");
   Long id = 100;
@@ -151,10 +159,10 @@ TEST_F(ComponentLockTest, AHolderThatHasGoneIsTakenOverWithAnAuditEntry) {
     const Long session = 9000 + id;
     if (c.session_row) {
       host_.site.owner().Execute(
-          "INSERT INTO HostSessions (SessionID, OperatorName, WorkstationName, ProcessID,"
-          " ProcessStart, LeaseExpiresAt) VALUES (?, 'Jones', ?, ?, ?, ?)",
-          {db::Value(session), db::Value(c.workstation), db::Value(c.pid), db::Value(c.start),
-           db::Value(c.lease_expires)});
+          "INSERT INTO HostSessions (SessionID, OperatorName, WorkstationName, BootID,"
+          " ProcessID, ProcessStart, LeaseExpiresAt) VALUES (?, 'Jones', ?, ?, ?, ?, ?)",
+          {db::Value(session), db::Value(c.workstation), db::Value(c.boot), db::Value(c.pid),
+           db::Value(c.start), db::Value(c.lease_expires)});
     }
     host_.site.owner().Execute(
         "INSERT INTO HostComponentLocks (ComponentType, ComponentID, OperatorName,"
