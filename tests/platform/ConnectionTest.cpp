@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "database/Schema.h"
 #include "platform/db/Transaction.h"
@@ -154,6 +158,59 @@ TEST(ConnectionOpenTest, MalformedStringsAndMissingFilesAreRefused) {
   }
   EXPECT_EQ(ErrorNumberOf([&] { Connection::Open("sqlite:" + missing); }), err::kDatabaseError);
   EXPECT_FALSE(std::filesystem::exists(missing)) << "a component connection creates no database";
+  std::filesystem::remove_all(dir);
+}
+
+// Another workstation holds the write lock (here: an exclusive one, which
+// keeps readers out too) while this one starts: the open waits for it as a
+// statement would, instead of failing at once.
+TEST(ConnectionOpenTest, OpenWaitsForAnotherWorkstationsWrite) {
+  TempSite site;
+  auto writer = site.OpenInRole();
+  writer->Execute("BEGIN EXCLUSIVE");
+  writer->Execute("INSERT INTO DoorGroups (DoorGroupID, DoorGroupName) VALUES (1, 'Lobby')");
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    writer->Execute("COMMIT");
+  });
+  std::unique_ptr<Connection> reader;
+  const std::string text = ErrorTextOf([&] { reader = site.OpenInRole(); });
+  release.join();
+  EXPECT_EQ(text, "");
+  ASSERT_TRUE(reader);
+  EXPECT_EQ(reader->Query("SELECT count(*) AS n FROM DoorGroups").Field("n").AsLong(), 1);
+}
+
+// The site file holds the application role's hash: readable by its owner
+// only from its first byte, and so are the journal and WAL files, whatever
+// the process's umask lets through.
+TEST(ConnectionOpenTest, SiteFilesAreReadableByTheirOwnerOnly) {
+  const auto dir = testing::MakeTempDir("mdg-mode");
+  const std::string path = (dir / "site.db").string();
+  const mode_t old_mask = ::umask(0);
+  const auto mode_of = [](const std::string& file) {
+    struct stat st {};
+    EXPECT_EQ(::stat(file.c_str(), &st), 0) << file;
+    return st.st_mode & 0777;
+  };
+  {
+    OpenOptions options;
+    options.owner = true;
+    auto owner = Connection::Open("sqlite:" + path, options);
+    EXPECT_EQ(mode_of(path), 0600u);
+    owner->Execute("CREATE TABLE T (x INTEGER)");
+    {
+      Transaction tx(*owner);
+      owner->Execute("INSERT INTO T (x) VALUES (1)");
+      EXPECT_EQ(mode_of(path + "-journal"), 0600u);
+      tx.Commit();
+    }
+    EXPECT_EQ(owner->Query("PRAGMA journal_mode = WAL").Field("journal_mode").AsString(), "wal");
+    owner->Execute("INSERT INTO T (x) VALUES (2)");
+    for (const char* suffix : {"-wal", "-shm"}) EXPECT_EQ(mode_of(path + suffix), 0600u) << suffix;
+  }
+  ::umask(old_mask);
+  EXPECT_EQ(mode_of(path), 0600u);
   std::filesystem::remove_all(dir);
 }
 

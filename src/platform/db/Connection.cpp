@@ -1,9 +1,12 @@
 #include "platform/db/Connection.h"
 
+#include <fcntl.h>
 #include <sodium.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <mutex>
 #include <unordered_map>
 
@@ -21,6 +24,49 @@ std::shared_ptr<const ProcedureCatalog>& CatalogSlot() {
 
 constexpr std::string_view kSqlitePrefix = "sqlite:";
 constexpr std::size_t kMaxCachedStatements = 256;
+// Guards nest strictly, and a savepoint name refers to the innermost one of
+// that name, so one name serves every level (and keeps one cached statement).
+constexpr std::string_view kSavepoint = "SAVEPOINT mdg_savepoint";
+constexpr std::string_view kReleaseSavepoint = "RELEASE mdg_savepoint";
+constexpr const char* kRollbackToSavepoint = "ROLLBACK TO mdg_savepoint; RELEASE mdg_savepoint";
+constexpr std::string_view kInjectedFull = "database or disk is full (injected fault)";
+
+// Creates a missing database file readable and writable by its owner only,
+// before SQLite creates it with the process's default mode. SQLite gives its
+// journal, WAL and shared-memory files the database file's mode, so they
+// follow. Returns true when this call created the file.
+bool CreateOwnerOnlyFile(const std::string& path) {
+  if (path.empty() || path == ":memory:" || path.rfind("file:", 0) == 0) return false;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return false;  // there already, or SQLite reports why it cannot be made
+  ::close(fd);
+  return true;
+}
+
+// Result codes after which SQLite may have rolled back the whole transaction
+// (and may not say so): the connection then treats the transaction as lost.
+bool EndsTransaction(int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_INTERRUPT:
+    case SQLITE_NOMEM:
+      return true;
+    default:
+      return false;
+  }
+}
+
+long long PragmaValue(sqlite3* db, const char* sql) {
+  sqlite3_stmt* stmt = nullptr;
+  long long value = 0;
+  if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK &&
+      sqlite3_step(stmt) == SQLITE_ROW) {
+    value = sqlite3_column_int64(stmt, 0);
+  }
+  sqlite3_finalize(stmt);
+  return value;
+}
 
 void BindAll(sqlite3* db, sqlite3_stmt* stmt, const Args& params) {
   const int expected = sqlite3_bind_parameter_count(stmt);
@@ -90,6 +136,7 @@ std::unique_ptr<Connection> Connection::Open(std::string_view connection_string,
           "The connection string is not valid: expected \"sqlite:\" followed by a file path");
   }
   std::string path(connection_string.substr(kSqlitePrefix.size()));
+  const bool created = options.owner && CreateOwnerOnlyFile(path);
   sqlite3* handle = nullptr;
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
   if (options.owner) flags |= SQLITE_OPEN_CREATE;
@@ -97,12 +144,16 @@ std::unique_ptr<Connection> Connection::Open(std::string_view connection_string,
   if (rc != SQLITE_OK) {
     std::string msg = handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);
     sqlite3_close_v2(handle);
+    if (created) std::remove(path.c_str());
     Raise(err::kDatabaseError, "Cannot open the database \"" + path + "\": " + msg);
   }
   sqlite3_extended_result_codes(handle, 1);
   auto catalog = options.catalog ? options.catalog : InstalledProcedureCatalog();
   std::unique_ptr<Connection> conn(new Connection(
       handle, std::string(connection_string), std::move(path), options.owner, std::move(catalog)));
+  // Wait for another workstation's write before the first read, as every
+  // statement does: reading the schema needs the shared lock.
+  conn->SetCommandTimeout(30);
   // A file that is not a database only shows itself on the first read.
   char* errmsg = nullptr;
   if (sqlite3_exec(handle, "PRAGMA foreign_keys = ON; SELECT count(*) FROM sqlite_master;", nullptr,
@@ -111,7 +162,6 @@ std::unique_ptr<Connection> Connection::Open(std::string_view connection_string,
     sqlite3_free(errmsg);
     Raise(err::kDatabaseError, "Cannot open the database \"" + conn->path_ + "\": " + msg);
   }
-  conn->SetCommandTimeout(30);
   return conn;
 }
 
@@ -150,13 +200,96 @@ void Connection::RequireAccess() const {
   }
 }
 
-void Connection::RaiseDbError(std::string_view what) const {
+void Connection::FailTransaction(std::string_view reason) {
+  if (guard_.depth > 0 && guard_.write && guard_.failure.empty()) {
+    guard_.failure = reason.empty() ? "Unknown error" : std::string(reason);
+  }
+}
+
+void Connection::LimitGrowth(std::int64_t bytes) {
+  long long limit = 4294967294LL;  // SQLite caps it at its own largest
+  if (bytes >= 0) {
+    const long long page_size = PragmaValue(db_, "PRAGMA page_size");
+    limit = PragmaValue(db_, "PRAGMA page_count") + (page_size > 0 ? bytes / page_size : 0);
+  }
+  const std::string sql = "PRAGMA max_page_count = " + std::to_string(limit);
+  if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+    Raise(err::kDatabaseError,
+          std::string("Cannot limit the database's size: ") + sqlite3_errmsg(db_));
+  }
+}
+
+void Connection::RollbackQuietly() noexcept {
+  if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void Connection::LoseTransaction(std::string_view cause) {
+  RollbackQuietly();
+  guard_.lost = true;
+  Raise(err::kDatabaseError,
+        std::string(kTransactionLostMessage) + " (" + std::string(cause) + ")");
+}
+
+void Connection::RaiseDbError(std::string_view what, int rc) {
+  const std::string msg = sqlite3_errmsg(db_);
+  if (guard_.depth > 0 && (EndsTransaction(rc) || sqlite3_get_autocommit(db_))) {
+    LoseTransaction(msg);
+  }
   // Waiting for another connection's lock ran out: the caller may try again.
-  const int primary = sqlite3_extended_errcode(db_) & 0xff;
+  const int primary = rc & 0xff;
   const bool busy = primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
   Raise(busy ? err::kLockUnavailable : err::kDatabaseError,
-        std::string(what) + ": " + sqlite3_errmsg(db_) +
-            (busy ? " (another connection is writing to it)" : ""));
+        std::string(what) + ": " + msg + (busy ? " (another connection is writing to it)" : ""));
+}
+
+void Connection::BeforeStatement(StatementKind kind, std::string_view text) {
+  RequireAccess();
+  if (guard_.depth > 0) {
+    if (guard_.lost) Raise(err::kDatabaseError, std::string(kTransactionLostMessage));
+    if (sqlite3_get_autocommit(db_)) LoseTransaction("the transaction was no longer open");
+  }
+  ++(kind == StatementKind::kCall ? stats_.calls : stats_.statements);
+  if (!fault_hook_) return;
+  switch (fault_hook_->Before(kind, text)) {
+    case Fault::kNone:
+      return;
+    case Fault::kError:
+      Raise(err::kDatabaseError, "The statement failed: injected fault");
+    case Fault::kLostTransaction:
+      if (guard_.depth > 0) LoseTransaction(kInjectedFull);
+      RollbackQuietly();
+      Raise(err::kDatabaseError, "The statement failed: " + std::string(kInjectedFull));
+  }
+}
+
+void Connection::AfterStatement() {
+  // A statement that succeeded may still have ended the transaction (a
+  // ROLLBACK or COMMIT sent as text): the guards' work is then gone.
+  if (guard_.depth > 0 && !guard_.lost && sqlite3_get_autocommit(db_)) {
+    LoseTransaction("the transaction was ended by a statement");
+  }
+}
+
+void Connection::NoteError(const std::exception_ptr& error) noexcept {
+  if (guard_.depth == 0 || !guard_.write || !guard_.failure.empty()) return;
+  try {
+    FailTransaction(CurrentErrorInfo(error).description);
+  } catch (...) {
+    guard_.failure = "Unknown error";
+  }
+}
+
+template <class Body>
+auto Connection::Run(StatementKind kind, std::string_view text, Body&& body) {
+  try {
+    BeforeStatement(kind, text);
+    auto result = body();
+    AfterStatement();
+    return result;
+  } catch (...) {
+    NoteError(std::current_exception());
+    throw;
+  }
 }
 
 Connection::Statement& Connection::Prepare(std::string_view sql) {
@@ -175,10 +308,9 @@ Connection::Statement& Connection::Prepare(std::string_view sql) {
   }
   sqlite3_stmt* stmt = nullptr;
   const char* tail = nullptr;
-  if (sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
-                         &stmt, &tail) != SQLITE_OK) {
-    RaiseDbError("Cannot prepare the statement");
-  }
+  const int rc = sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()),
+                                    SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
+  if (rc != SQLITE_OK) RaiseDbError("Cannot prepare the statement", rc);
   if (stmt == nullptr) Raise(err::kDatabaseError, "The statement is empty");
   // One statement per call: trailing text other than blanks and ';' is refused,
   // so a value can never smuggle in a second statement.
@@ -191,40 +323,42 @@ Connection::Statement& Connection::Prepare(std::string_view sql) {
   return cache_->statements.emplace(std::string(sql), Statement{stmt}).first->second;
 }
 
-long Connection::Execute(std::string_view sql, const Args& params) {
-  RequireAccess();
+long Connection::Step(std::string_view sql, const Args& params) {
   Statement& s = Prepare(sql);
   BindAll(db_, s.stmt, params);
-  ++stats_.statements;
   int rc;
   while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW) {
   }
   const int changes = sqlite3_changes(db_);
   sqlite3_reset(s.stmt);
-  if (rc != SQLITE_DONE) RaiseDbError("The statement failed");
+  if (rc != SQLITE_DONE) RaiseDbError("The statement failed", rc);
   return sqlite3_stmt_readonly(s.stmt) ? -1 : changes;
 }
 
+long Connection::Execute(std::string_view sql, const Args& params) {
+  return Run(StatementKind::kExecute, sql, [&] { return Step(sql, params); });
+}
+
 Recordset Connection::Query(std::string_view sql, const Args& params) {
-  RequireAccess();
-  Statement& s = Prepare(sql);
-  BindAll(db_, s.stmt, params);
-  ++stats_.statements;
-  const int n = sqlite3_column_count(s.stmt);
-  std::vector<std::string> columns;
-  columns.reserve(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) columns.emplace_back(sqlite3_column_name(s.stmt, i));
-  std::vector<Row> rows;
-  int rc;
-  while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW) {
-    Row row;
-    row.reserve(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) row.push_back(ReadColumn(s.stmt, i));
-    rows.push_back(std::move(row));
-  }
-  sqlite3_reset(s.stmt);
-  if (rc != SQLITE_DONE) RaiseDbError("The query failed");
-  return Recordset(std::move(columns), std::move(rows));
+  return Run(StatementKind::kQuery, sql, [&] {
+    Statement& s = Prepare(sql);
+    BindAll(db_, s.stmt, params);
+    const int n = sqlite3_column_count(s.stmt);
+    std::vector<std::string> columns;
+    columns.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) columns.emplace_back(sqlite3_column_name(s.stmt, i));
+    std::vector<Row> rows;
+    int rc;
+    while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW) {
+      Row row;
+      row.reserve(static_cast<std::size_t>(n));
+      for (int i = 0; i < n; ++i) row.push_back(ReadColumn(s.stmt, i));
+      rows.push_back(std::move(row));
+    }
+    sqlite3_reset(s.stmt);
+    if (rc != SQLITE_DONE) RaiseDbError("The query failed", rc);
+    return Recordset(std::move(columns), std::move(rows));
+  });
 }
 
 Recordset Connection::Call(std::string_view procedure, const Args& args) {
@@ -233,13 +367,76 @@ Recordset Connection::Call(std::string_view procedure, const Args& args) {
 }
 
 Recordset Connection::Call(std::string_view procedure, const Args& args, OutputValues& outputs) {
-  RequireAccess();
-  const Procedure* p = catalog_ ? catalog_->Find(procedure) : nullptr;
-  if (p == nullptr) {
-    Raise(err::kDatabaseError, "Could not find stored procedure '" + std::string(procedure) + "'.");
+  return Run(StatementKind::kCall, procedure, [&] {
+    const Procedure* p = catalog_ ? catalog_->Find(procedure) : nullptr;
+    if (p == nullptr) {
+      Raise(err::kDatabaseError,
+            "Could not find stored procedure '" + std::string(procedure) + "'.");
+    }
+    return (*p)(*this, args, outputs);
+  });
+}
+
+// --- The guards' side ----------------------------------------------------------
+
+bool Connection::BeginGuard(bool write) {
+  const bool nested = guard_.depth > 0 || InTransaction();
+  const std::string_view sql = nested ? kSavepoint : write ? "BEGIN IMMEDIATE" : "BEGIN";
+  return Run(StatementKind::kTransactionControl, sql, [&] {
+    Step(sql, {});
+    if (guard_.depth++ == 0) {
+      guard_.write = write;
+      guard_.lost = false;
+      guard_.failure.clear();
+    }
+    return nested;
+  });
+}
+
+void Connection::CommitGuard(bool nested) {
+  if (nested && guard_.depth > 1) {
+    Run(StatementKind::kTransactionControl, kReleaseSavepoint, [&] {
+      Step(kReleaseSavepoint, {});
+      --guard_.depth;
+      return 0;
+    });
+    return;
   }
-  ++stats_.calls;
-  return (*p)(*this, args, outputs);
+  // The outermost guard: nothing is committed once anything failed.
+  const std::string_view sql = nested ? kReleaseSavepoint : "COMMIT";
+  Run(StatementKind::kTransactionControl, sql, [&] {
+    if (guard_.write && !guard_.failure.empty()) {
+      Raise(err::kDatabaseError,
+            "The operation failed and was rolled back: nothing of it was saved. First error: " +
+                guard_.failure);
+    }
+    Step(sql, {});
+    guard_ = GuardState{};
+    return 0;
+  });
+}
+
+void Connection::EndGuard(bool nested, bool by_error) noexcept {
+  if (guard_.depth == 0) return;
+  if (nested && guard_.depth > 1) {
+    if (!guard_.lost && !sqlite3_get_autocommit(db_)) {
+      sqlite3_exec(db_, kRollbackToSavepoint, nullptr, nullptr, nullptr);
+    }
+    if (by_error && guard_.write && guard_.failure.empty()) {
+      guard_.failure = "A part of the operation was rolled back by an error";
+    }
+    --guard_.depth;
+    return;
+  }
+  if (nested) {
+    // The first guard inside a transaction begun without one: undo its part.
+    if (!guard_.lost && !sqlite3_get_autocommit(db_)) {
+      sqlite3_exec(db_, kRollbackToSavepoint, nullptr, nullptr, nullptr);
+    }
+  } else {
+    RollbackQuietly();
+  }
+  guard_ = GuardState{};
 }
 
 void Connection::EnterApplicationRole(std::string_view role, std::string_view password) {
@@ -255,7 +452,7 @@ void Connection::EnterApplicationRole(std::string_view role, std::string_view pa
     hash = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 0));
   }
   sqlite3_reset(s.stmt);
-  if (rc != SQLITE_ROW && rc != SQLITE_DONE) RaiseDbError("Cannot read the application roles");
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) RaiseDbError("Cannot read the application roles", rc);
   if (hash.empty() ||
       crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) != 0) {
     role_entered_ = false;

@@ -7,14 +7,45 @@
 // every statement until it has entered the application role with the right
 // password.
 //
+// Opening sets the busy timeout before anything is read, so an open waits for
+// another workstation's write like any statement does. A database file the
+// owner creates is readable by its owner only (0600), from its first byte;
+// SQLite gives the journal and WAL files the database file's mode.
+//
+// Transactions that know when they were lost
+// ------------------------------------------
+// The Transaction guards (Transaction.h) keep their state here. While a
+// guard is open:
+// - When the database leaves the transaction by itself (SQLite does so on a
+//   full disk, an I/O error, an interrupt or running out of memory, and
+//   anything that makes the connection fall back to autocommit counts the
+//   same), the connection rolls back whatever is left of it and from then on
+//   refuses every statement, procedure call and nested guard with the error
+//   kTransactionLostMessage, until the outermost guard is gone. Nothing runs
+//   in autocommit by accident, and the outermost Commit() fails.
+// - In a write transaction (the outermost guard is a writer), any error
+//   raised by a statement or a procedure call, and any nested guard that an
+//   error leaves, marks the transaction failed, even when the caller catches
+//   the error and goes on. The outermost guard's Commit() then refuses to
+//   commit and raises an error naming the first failure; its destructor
+//   rolls back.
+//   Code that catches errors itself (an error boundary) marks the
+//   transaction failed with FailTransaction() so the same holds for errors
+//   that never passed through the connection.
+// An operation thus fails as a whole: its outermost Commit() either keeps
+// everything or raises, and TransactionFailed() tells at any moment whether
+// it still can succeed. Reads outside a write transaction are not affected.
+//
 // A Connection is used by one thread at a time. It is not copyable.
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "platform/db/FaultHook.h"
 #include "platform/db/ProcedureCatalog.h"
 #include "platform/db/Recordset.h"
 
@@ -29,6 +60,11 @@ struct Stats {
   std::uint64_t statements = 0;
   std::uint64_t calls = 0;
 };
+
+// The description of the error every statement raises once the database has
+// ended the transaction of an open guard.
+inline constexpr std::string_view kTransactionLostMessage =
+    "The database ended the transaction: nothing of this operation was saved";
 
 struct OpenOptions {
   // The database owner: creates the file when missing and needs no role.
@@ -75,6 +111,32 @@ class Connection {
   void SetCursorLocation(CursorLocation location) { cursor_location_ = location; }
 
   bool InTransaction() const;
+
+  // --- The open guards' transaction (see above) ---
+  // Guards open on this connection (0: none).
+  int GuardDepth() const { return guard_.depth; }
+  // True from the moment the database ended the open guards' transaction by
+  // itself until the outermost guard is gone.
+  bool TransactionLost() const { return guard_.depth > 0 && guard_.lost; }
+  // True when the open write transaction can no longer be committed: it was
+  // lost, or an error was raised inside it.
+  bool TransactionFailed() const {
+    return guard_.depth > 0 && (guard_.lost || !guard_.failure.empty());
+  }
+  // The first failure's description; empty while none.
+  const std::string& TransactionFailure() const { return guard_.failure; }
+  // Marks the open write transaction failed (the first reason is kept). Does
+  // nothing without an open write guard.
+  void FailTransaction(std::string_view reason);
+
+  // --- Faults for tests (FaultHook.h) ---
+  // The hook asked before every statement; nullptr for none.
+  void SetFaultHook(std::shared_ptr<FaultHook> hook) { fault_hook_ = std::move(hook); }
+  // Lets the database file grow by at most `bytes` more (rounded down to
+  // whole pages) on this connection: a write beyond it fails as on a full
+  // disk. A negative value lifts the limit.
+  void LimitGrowth(std::int64_t bytes);
+
   std::int64_t LastInsertRowId() const;
   const Stats& stats() const { return stats_; }
   void ResetStats() { stats_ = {}; }
@@ -86,12 +148,41 @@ class Connection {
   }
 
  private:
+  friend class Transaction;
+  struct GuardState {
+    int depth = 0;
+    bool write = false;
+    bool lost = false;
+    std::string failure;
+  };
+  // The guards' side (Transaction.h). BeginGuard returns true when the new
+  // guard is nested (a savepoint). EndGuard rolls back what the guard began;
+  // `by_error` when an exception is leaving it. It never throws.
+  bool BeginGuard(bool write);
+  void CommitGuard(bool nested);
+  void EndGuard(bool nested, bool by_error) noexcept;
+
+  // Every statement and call runs through here: access, a lost transaction,
+  // the fault hook, and afterwards what the database did to the transaction.
+  template <class Body>
+  auto Run(StatementKind kind, std::string_view text, Body&& body);
+  void BeforeStatement(StatementKind kind, std::string_view text);
+  void AfterStatement();
+  void NoteError(const std::exception_ptr& error) noexcept;
+  // Rolls back what is left of the transaction and raises the lost error.
+  [[noreturn]] void LoseTransaction(std::string_view cause);
+  void RollbackQuietly() noexcept;
+
   Connection(sqlite3* handle, std::string connection_string, std::string path, bool owner,
              std::shared_ptr<const ProcedureCatalog> catalog);
   void RequireAccess() const;
   struct Statement;
   Statement& Prepare(std::string_view sql);
-  [[noreturn]] void RaiseDbError(std::string_view what) const;
+  // Prepares, binds and runs one statement to its end; the rows affected.
+  long Step(std::string_view sql, const Args& params);
+  // Raises the error of a failed SQLite call; result codes that end a
+  // transaction end the open guards' transaction.
+  [[noreturn]] void RaiseDbError(std::string_view what, int rc);
 
   sqlite3* db_;
   std::string connection_string_;
@@ -103,6 +194,8 @@ class Connection {
   CursorLocation cursor_location_ = CursorLocation::kServer;
   std::shared_ptr<const ProcedureCatalog> catalog_;
   Stats stats_;
+  GuardState guard_;
+  std::shared_ptr<FaultHook> fault_hook_;
   struct Cache;
   std::unique_ptr<Cache> cache_;
 };
