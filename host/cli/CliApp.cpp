@@ -14,6 +14,7 @@
 #include "ReportCommands.h"
 #include "SiteCommands.h"
 #include "SiteSummary.h"
+#include "SiteVerify.h"
 #include "database/Catalog.h"
 #include "platform/errors/Error.h"
 
@@ -126,6 +127,9 @@ int Run(const Commands& c, const Options& o, const Terminal& terminal, Json* ans
       PrintTransactionQueue(commands, terminal.out);
     }
     return kExitSuccess;
+  }
+  if (c.Ran("verify")) {
+    return VerifySite(ResolveDatabaseFile(o.site.database_file), terminal.out, answer);
   }
   return RunRequest(c, o, terminal, answer);
 }

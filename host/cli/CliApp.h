@@ -3,7 +3,7 @@
 //
 //   mdg init --db FILE [--demo] [--seed N]
 //   mdg demo [--dir DIR]
-//   mdg summary | queue
+//   mdg summary | queue | verify
 //   mdg new --name NAME [--tag] [--alert] [--add 3,7]
 //   mdg edit --id N [--name NAME] [--tag|--no-tag] [--alert|--no-alert] [--add ..] [--remove ..]
 //   mdg delete --id N

@@ -164,6 +164,9 @@ Commands Define(CLI::App& app, Options& o) {
   CLI::App* queue = Add(app, c, o, "queue", "The controller commands waiting for download");
   AddDatabaseOptions(queue, o);
 
+  CLI::App* verify = Add(app, c, o, "verify", "Check that the site's zones, queue and locks agree");
+  AddDatabaseOptions(verify, o);
+
   CLI::App* list = Add(app, c, o, "list",
                        "The site's groups, door groups, controllers or operators, with their IDs");
   AddDatabaseOptions(list, o);

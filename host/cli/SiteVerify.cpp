@@ -1,0 +1,33 @@
+#include "SiteVerify.h"
+
+#include <ostream>
+
+#include "Commands.h"
+#include "database/SiteInvariants.h"
+#include "platform/db/Connection.h"
+
+namespace mdg::cli {
+
+int VerifySite(const std::string& database_file, std::ostream& out, Json* answer) {
+  db::OpenOptions options;
+  options.owner = true;
+  auto conn = db::Connection::Open("sqlite:" + database_file, options);
+  const auto findings = database::CheckSiteInvariants(*conn);
+  if (answer != nullptr) {
+    Json list = Json::array();
+    for (const database::SiteFinding& f : findings) {
+      list.push_back({{"code", f.code}, {"message", f.message}});
+    }
+    (*answer)["findings"] = list;
+  } else {
+    for (const database::SiteFinding& f : findings) out << f.code << ": " << f.message << "\n";
+    if (findings.empty()) {
+      out << "The site is consistent.\n";
+    } else {
+      out << findings.size() << (findings.size() == 1 ? " finding" : " findings") << "\n";
+    }
+  }
+  return findings.empty() ? kExitSuccess : kExitFailure;
+}
+
+}  // namespace mdg::cli

@@ -1,0 +1,105 @@
+// `mdg verify` on the demo site: consistent as made and after each changing
+// command, and a deliberately broken copy fails with the right finding.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "database/Catalog.h"
+#include "database/demo/DemoSite.h"
+#include "host/cli/CliApp.h"
+#include "host/client/SiteSetup.h"
+#include "platform/db/Connection.h"
+#include "testsupport/TempSite.h"
+
+namespace mdg::cli {
+namespace {
+
+using ::testing::HasSubstr;
+
+struct MdgRun {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+class VerifyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = testing::MakeTempDir("mdg-verify");
+    setenv("MDG_REGISTRY_FILE", (dir_ / "registry.ini").c_str(), 1);
+    setenv("MDG_ROLE_KEY_FILE", (dir_ / "role.key").c_str(), 1);
+    setenv("MDG_LOG_DIR", dir_.c_str(), 1);
+    database::InstallCatalog();
+    hostapp::CreateSite(db_file(), hostapp::HostSettings::FromEnvironment(),
+                        [](db::Connection& owner) { database::GenerateDemoSite(owner, 1); });
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string db_file() const { return (dir_ / "site.db").string(); }
+
+  MdgRun Mdg(std::vector<std::string> args) {
+    args.insert(args.end(), {"--db", db_file()});
+    std::vector<const char*> argv{"mdg"};
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    std::istringstream in;
+    std::ostringstream out, err;
+    const Terminal terminal{in, out, err, "mdg-verify-test-" + std::to_string(::getpid())};
+    const int code = RunCli(static_cast<int>(argv.size()), argv.data(), terminal);
+    return {code, out.str(), err.str()};
+  }
+
+  std::filesystem::path dir_;
+};
+
+TEST_F(VerifyTest, TheDemoSiteStaysConsistentThroughEveryChangingCommand) {
+  const std::vector<std::vector<std::string>> commands = {
+      {},
+      {"new", "--name", "Lobby Cover", "--add", "1,2", "--yes"},
+      {"edit", "--id", "6", "--remove", "2", "--alert", "--yes"},  // the new group
+      {"save-as", "--id", "4", "--name", "Night Copy", "--yes"},
+      {"delete", "--id", "3", "--yes"},
+      {"dg-update", "--dg", "5", "--name", "North Tower Plant Room", "--yes"},
+  };
+  for (const auto& command : commands) {
+    const std::string what = command.empty() ? "as made" : command.front();
+    SCOPED_TRACE(what);
+    if (!command.empty()) {
+      const MdgRun run = Mdg(command);
+      EXPECT_EQ(run.code, 0) << run.out << run.err;
+    }
+    const MdgRun verify = Mdg({"verify"});
+    EXPECT_EQ(verify.code, 0) << verify.out << verify.err;
+    EXPECT_THAT(verify.out, HasSubstr("The site is consistent."));
+  }
+}
+
+TEST_F(VerifyTest, ABrokenSiteFailsWithItsFinding) {
+  {
+    db::OpenOptions options;
+    options.owner = true;
+    auto owner = db::Connection::Open("sqlite:" + db_file(), options);
+    owner->Execute(
+        "UPDATE ControllerMasterAccessZones SET bUsedByAnyMDG = 0 WHERE"
+        " ControllerMasterAccessZoneID = (SELECT MIN(ControllerMasterAccessZoneID)"
+        " FROM MasterDoorGroupsToMAZs)");
+  }
+  const MdgRun verify = Mdg({"verify"});
+  EXPECT_EQ(verify.code, 1) << verify.out << verify.err;
+  EXPECT_THAT(verify.out, HasSubstr("zone-linked-free: zone "));
+  EXPECT_THAT(verify.out, HasSubstr("\n1 finding\n"));
+
+  const MdgRun json = Mdg({"verify", "--json"});
+  EXPECT_EQ(json.code, 1) << json.out << json.err;
+  const nlohmann::json findings = nlohmann::json::parse(json.out)["findings"];
+  ASSERT_EQ(findings.size(), 1u) << json.out;
+  EXPECT_EQ(findings[0]["code"], "zone-linked-free");
+}
+
+}  // namespace
+}  // namespace mdg::cli
