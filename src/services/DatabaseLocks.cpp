@@ -122,7 +122,7 @@ std::optional<std::string> RunBothWithinBound(db::Connection& db, const char* cr
 }
 
 // Releases what a lock attempt that gave up may have taken. Never throws:
-// whatever stays is released when this process's session ends.
+// whatever stays stops blocking once this process's session ends.
 void ReleaseAfterFailure(db::Connection& db, Long id) noexcept {
   try {
     db.SetCommandTimeout(kTrySeconds);
