@@ -32,6 +32,7 @@ using ::testing::Not;
 constexpr unsigned kDemoSeed = 1;
 // Demo site groups and door groups the tests lean on.
 constexpr Long kFacilities = 2;
+constexpr Long kSecureAreas = 3;
 constexpr Long kNightShift = 4;
 constexpr Long kLoadingBay = 16;  // "South Tower Loading Bay", in several groups
 
@@ -415,6 +416,54 @@ TEST_F(CliTest, JsonAnswersHoldTheWarningsRowsAndTheRefusals) {
   EXPECT_EQ(missing.code, 1);
   EXPECT_THAT(nlohmann::json::parse(missing.out)["error"].get<std::string>(),
               HasSubstr("no master door group 999"));
+}
+
+// dg-check --zones judges the doors a door group brings: a door group of
+// "Night Shift" that would take a door of "Secure Areas" brings the seeded
+// conflict (credential 1001) there; the same door group keeping its doors
+// brings nothing.
+TEST_F(CliTest, DoorGroupCheckWithZonesJudgesTheDoorsTheDoorGroupBrings) {
+  const std::string group_doors =
+      "SELECT DISTINCT a.AccessZoneID AS id, z.ControllerID AS controller"
+      " FROM MasterDoorGroupsToDoorGroups m"
+      " INNER JOIN DoorGroupsToAccessZones a ON a.DoorGroupID = m.DoorGroupID"
+      " INNER JOIN ControllerStdAccesszones z ON z.AccessZoneID = a.AccessZoneID"
+      " WHERE m.MasterDoorGroupID = ?";
+  const std::vector<Long> night =
+      Ids("SELECT DoorGroupID AS id FROM MasterDoorGroupsToDoorGroups m"
+          " WHERE m.MasterDoorGroupID = ? AND DoorGroupID NOT IN (SELECT DoorGroupID FROM"
+          " MasterDoorGroupsToDoorGroups WHERE MasterDoorGroupID = ?) ORDER BY DoorGroupID",
+          {db::Value(kNightShift), db::Value(kSecureAreas)});
+  const std::vector<Long> secure_only =
+      Ids(group_doors + " AND a.AccessZoneID NOT IN (SELECT id FROM (" + group_doors +
+              ") held) ORDER BY 1",
+          {db::Value(kSecureAreas), db::Value(kNightShift)});
+  ASSERT_FALSE(night.empty());
+  ASSERT_FALSE(secure_only.empty());
+  const std::string dg = std::to_string(night.front());
+  auto joined = [this](const std::string& sql, const db::Args& args) {
+    std::string list;
+    for (Long id : Ids(sql, args)) list += (list.empty() ? "" : ",") + std::to_string(id);
+    return list;
+  };
+  const std::string zones = joined(
+      "SELECT AccessZoneID AS id FROM DoorGroupsToAccessZones WHERE DoorGroupID = ? ORDER BY 1",
+      {db::Value(night.front())});
+  const std::string controllers = joined(
+      "SELECT DISTINCT z.ControllerID AS id FROM ControllerStdAccesszones z"
+      " WHERE z.AccessZoneID IN (SELECT AccessZoneID FROM DoorGroupsToAccessZones"
+      " WHERE DoorGroupID = ?) OR z.AccessZoneID = ? ORDER BY 1",
+      {db::Value(night.front()), db::Value(secure_only.front())});
+
+  const MdgRun keeps =
+      Mdg({"dg-check", "--dg", dg, "--contain", controllers, "--zones", zones, "--yes"});
+  EXPECT_EQ(keeps.code, 0) << keeps.out << keeps.err;
+
+  const MdgRun brings = Mdg({"dg-check", "--dg", dg, "--contain", controllers, "--zones",
+                             zones + "," + std::to_string(secure_only.front()), "--yes"});
+  EXPECT_EQ(brings.code, 1) << brings.out << brings.err;
+  EXPECT_THAT(brings.out + brings.err, HasSubstr("1001")) << brings.out << brings.err;
+  ExpectNoErrorsAndNoOpenTransactions();
 }
 
 }  // namespace
