@@ -9,6 +9,7 @@
 
 #include "CliOptions.h"
 #include "Commands.h"
+#include "HelpExports.h"
 #include "NameRules.h"
 #include "QueueReport.h"
 #include "ReportCommands.h"
@@ -185,14 +186,19 @@ std::optional<std::string> UnknownCommand(const CLI::App& app, int argc, const c
 }  // namespace
 
 int RunCli(int argc, const char* const* argv, const Terminal& terminal) {
-  CLI::App app{"mdg: master door groups of an access-control site", "mdg"};
+  CLI::App app{"master door groups of an access-control site", "mdg"};
   app.set_version_flag("--version", std::string("mdg ") + MDG_VERSION);
   app.footer(
       "mdg help COMMAND shows a command's options. Exit codes: 0 done, 1 refused, "
       "failed or cancelled, 2 a command line or site that cannot be used.");
   Options options;
   const Commands commands = Define(app, options);
-  if (argc >= 2 && std::string(argv[1]) == "help") return ShowHelp(app, argc, argv, terminal);
+  const std::string first = argc >= 2 ? argv[1] : "";
+  if (first == "help") return ShowHelp(app, argc, argv, terminal);
+  if ((first == "completion" || first == "man") && argc == 2) {
+    (first == "man" ? PrintManPage : PrintBashCompletion)(app, terminal.out);
+    return kExitSuccess;
+  }
   if (const auto unknown = UnknownCommand(app, argc, argv)) {
     terminal.err << "mdg: unknown command \"" << *unknown << "\" (mdg help lists the commands)\n";
     return kExitUsage;

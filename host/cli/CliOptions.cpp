@@ -224,6 +224,10 @@ Commands Define(CLI::App& app, Options& o) {
   remove_operator->add_option("name", o.operator_name, "The operator's name")->required();
   c.by_name["operator remove"] = remove_operator;
 
+  c.by_name["completion"] =
+      app.add_subcommand("completion", "Print the bash completion script of mdg");
+  c.by_name["man"] = app.add_subcommand("man", "Print the man page of mdg (roff)");
+
   CLI::App* help = app.add_subcommand("help", "What a command does and the options it takes");
   help->add_option("command", o.help_topic, "The command");
   help->allow_extras();

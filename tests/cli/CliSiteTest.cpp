@@ -269,6 +269,22 @@ TEST_F(CliSiteTest, VersionAndHelpOfEveryCommand) {
   }
 }
 
+TEST_F(CliSiteTest, CompletionAndManPageListEveryCommandAndOption) {
+  const MdgRun completion = Mdg({"completion"});
+  const MdgRun man = Mdg({"man"});
+  ASSERT_EQ(completion.code, 0);
+  ASSERT_EQ(man.code, 0);
+  EXPECT_THAT(completion.out, HasSubstr("complete -F _mdg mdg"));
+  for (const char* command : {"new", "edit", "list", "capacity", "import", "operator"}) {
+    SCOPED_TRACE(command);
+    EXPECT_THAT(completion.out, ContainsRegex(std::string("\n +") + command + "\\) words="));
+    EXPECT_THAT(man.out, HasSubstr(std::string(".SS mdg ") + command + "\n"));
+  }
+  EXPECT_THAT(completion.out, ContainsRegex("\n +edit\\) words=\"[^\"]*--no-tag"));
+  EXPECT_THAT(man.out, HasSubstr(".SS mdg operator add\n"));
+  EXPECT_THAT(man.out, HasSubstr("\\-\\-registry FILE"));
+}
+
 TEST_F(CliSiteTest, RoleKeyStoresANewPasswordThatTheSiteThenAccepts) {
   const std::string db = MakeDemo("demo");
   const MdgRun stored = Mdg({"rolekey", "--db", db}, "a new password\n");
