@@ -207,6 +207,7 @@ class FMainView : public ui::Form, public ICustomizationEvents {
   OKOutcome AbortSave();
   // Ends a save that ran: locks released, progress gone, OK enabled again.
   void EndSave(bool unload);
+  void TellNothingWasSaved();
   // Each writes its part and reports its own errors; false when it failed.
   bool SetMasterDoorGroupData();
   bool CreateMasterDoorGroup();

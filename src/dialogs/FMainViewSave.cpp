@@ -107,7 +107,10 @@ FMainView::OKOutcome FMainView::CheckAndSave() {
   }
 
   cmdOK().SetEnabled(false);
-  if (!SendToDatabase()) return OKOutcome::kSaveFailed;
+  if (!SendToDatabase()) {
+    TellNothingWasSaved();
+    return OKOutcome::kSaveFailed;
+  }
   const std::string name = MasterDoorGroupName();
   if (s.NewMDG) {
     OperatorLogging(kAuditAdded, master_door_group_id_, name);
@@ -141,6 +144,20 @@ FMainView::OKOutcome FMainView::AbortSave() {
   State().Saving = false;
   cmdOK().SetEnabled(true);
   return OKOutcome::kStopped;
+}
+
+// After a save that was rolled back. A zone that another workstation took
+// after the checks shows as the same warning the check before the save
+// gives; any other failure as a plain message (the cause is in the error
+// log).
+void FMainView::TellNothingWasSaved() {
+  GuardVoid(kOKLocation, master_door_group_id_, [&] {
+    if (!CheckZoneAvailability()) return;
+    ShowInfo(
+        "The master door group could not be saved. Nothing of this change was kept; the "
+        "error log tells why.",
+        Host().GRS(2652));
+  });
 }
 
 void FMainView::EndSave(bool unload) {

@@ -115,18 +115,23 @@ bool SetMasterAccessZoneData(Long MasterDoorGroupID, bool ShowProgress) {
           s.AfterMasterAccessZone[i].MasterAccessZoneIndex = old.MasterAccessZoneIndex;
           DownloadMasterAccessZone(controllerID, old.MasterAccessZoneID);
         } else {
-          // Claim a free zone. An exhausted controller has been reported by
-          // CreateMasterAccessZone; it gets no zone, no link and no command.
+          // Claim a free zone. The check before the save found one, but
+          // another workstation may have taken it since: the claim here is
+          // the one that counts, inside the write where nobody else can
+          // claim. Without a zone the group's doors on the controller would
+          // not open, so the change stops as a whole.
           const Long newID =
               CreateMasterAccessZone(i, s.AfterMasterAccessZone[i].MasterAccessZoneIndex);
           s.AfterMasterAccessZone[i].MasterAccessZoneID = newID;
-          if (newID > 0) {
-            DownloadMasterAccessZone(controllerID, newID);
-            WriteToLogFile("in SetMasterAccessZoneData: created new Master Access Zone - " +
-                           std::to_string(newID));
-            CreateMasterDoorGroupsToMAZs(MasterDoorGroupID, newID);
-            if (!s.NewMDG) UpdateUserAndFuncG(i, MasterDoorGroupID);
+          if (newID == 0) {
+            Raise(kNoMoreAccessZones, "No master access zone is available on controller " +
+                                          std::to_string(controllerID));
           }
+          DownloadMasterAccessZone(controllerID, newID);
+          WriteToLogFile("in SetMasterAccessZoneData: created new Master Access Zone - " +
+                         std::to_string(newID));
+          CreateMasterDoorGroupsToMAZs(MasterDoorGroupID, newID);
+          if (!s.NewMDG) UpdateUserAndFuncG(i, MasterDoorGroupID);
         }
       }
       if (ShowProgress) StepProgress(afterLast, 0.5);

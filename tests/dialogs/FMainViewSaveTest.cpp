@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dialogs/FMainViewSaveFixture.h"
+#include "platform/db/FaultHook.h"
 #include "platform/errors/Error.h"
 #include "testsupport/CatalogOverride.h"
 #include "testsupport/SiteBuilder.h"
@@ -360,6 +363,98 @@ TEST(FMainViewSaveFailureTest, FailedSaveKeepsNothingAndTheDialogOpen) {
 
 // An error that breaks the handler off ends the request, as a finished save
 // does: the dialog closes, having written nothing.
+// Another workstation takes controller 13's last free zone after this save's
+// check found it free: the claim inside the write is the one that counts.
+// The save stops whole, and the operator sees the zone warning.
+TEST_F(FMainViewSaveTest, AZoneTakenAfterTheCheckStopsTheSaveWithTheZoneWarning) {
+  BuildEditSite(SiteBuilder(env.owner()));
+  // Controller 13's only zone is the other workstation's now; the check
+  // still saw it free.
+  SiteBuilder(env.owner())
+      .Controller(13, {.zones = {1, 2}, .mazPool = 1})
+      .DoorGroup(15, "Dock", {{13, 1}})
+      .DoorGroup(16, "Yard", {{13, 2}})
+      .MasterDoorGroup(20, "Elsewhere", {16})
+      .MasterAccessZone(13, 1, {2}, {20});
+  int availability_asked = 0;
+  dialog.DBConnection()->SetProcedureCatalog(testing::CatalogOverriding(
+      "SL_MDG_ControllersMAZAvailability",
+      [&availability_asked](db::Connection& conn, const db::Args& args, db::OutputValues& out) {
+        if (++availability_asked == 1) {
+          return conn.Query("SELECT ? AS ControllerID", {args.at(0)});
+        }
+        return testing::SiteProcedure("SL_MDG_ControllersMAZAvailability")(conn, args, out);
+      }));
+  Open(5);
+  AddMembers({15});
+  const Rows before = SiteContent();
+
+  PressOK();
+
+  EXPECT_EQ(warnings, (std::vector<Long>{ControllersRunOutofMAZ}));
+  EXPECT_EQ(SiteContent(), before);
+  EXPECT_EQ(host().CallBacks(), std::vector<std::string>{});
+  EXPECT_EQ(host().OpenTransactions(), std::vector<Long>{});
+  EXPECT_EQ(ui.waits_in_transaction, 0);
+  EXPECT_TRUE(dialog.IsLoaded());
+  EXPECT_TRUE(dialog.cmdOK().Enabled());
+}
+
+// Any other failure inside the write is told as a plain message: nothing
+// of the change was kept.
+TEST_F(FMainViewSaveTest, AFailureInsideTheWriteTellsTheOperatorNothingWasSaved) {
+  BuildEditSite(SiteBuilder(env.owner()));
+  dialog.DBConnection()->SetProcedureCatalog(testing::CatalogOverriding(
+      "SL_MDG_CreateMDGToMAZ",
+      [](db::Connection&, const db::Args&, db::OutputValues&) -> db::Recordset {
+        Raise(err::kDatabaseError, "the disk is full");
+      }));
+  Open(5);
+  AddMembers({12});
+  const Rows before = SiteContent();
+
+  PressOK();
+
+  EXPECT_EQ(SiteContent(), before);
+  ASSERT_EQ(ui.message_boxes.size(), 1u);
+  EXPECT_THAT(ui.message_boxes[0].text, ::testing::HasSubstr("Nothing of this change was kept"));
+  EXPECT_EQ(host().CallBacks(), std::vector<std::string>{});
+  EXPECT_TRUE(dialog.IsLoaded());
+}
+
+// The disk fills up in the middle of the save (at its first queued command):
+// the database ends the transaction by itself, every later statement is
+// refused, and the save is refused with nothing of it written.
+TEST_F(FMainViewSaveTest, ASaveOnAFullDiskIsRefusedWithNothingWritten) {
+  struct FullDiskAtTheQueue : db::FaultHook {
+    bool fired = false;
+    db::Fault Before(db::StatementKind, std::string_view text) override {
+      if (fired || text.find("INSERT INTO TransactionSets") == std::string_view::npos) {
+        return db::Fault::kNone;
+      }
+      fired = true;
+      return db::Fault::kLostTransaction;
+    }
+  };
+  BuildEditSite(SiteBuilder(env.owner()));
+  Open(5);
+  AddMembers({12, 14});
+  const Rows before = SiteContent();
+  auto full_disk = std::make_shared<FullDiskAtTheQueue>();
+  dialog.DBConnection()->SetFaultHook(full_disk);
+
+  PressOK();
+
+  ASSERT_TRUE(full_disk->fired);
+  ASSERT_TRUE(dialog.IsLoaded());
+  dialog.DBConnection()->SetFaultHook(nullptr);
+  EXPECT_EQ(SiteContent(), before);
+  EXPECT_EQ(host().CallBacks(), std::vector<std::string>{});
+  EXPECT_EQ(host().OpenTransactions(), std::vector<Long>{});
+  ASSERT_EQ(ui.message_boxes.size(), 1u);
+  EXPECT_THAT(ui.message_boxes[0].text, ::testing::HasSubstr("Nothing of this change was kept"));
+}
+
 TEST_F(FMainViewSaveTest, ErrorInTheHandlerClosesTheDialog) {
   BuildEditSite(SiteBuilder(env.owner()));
   Open(5);

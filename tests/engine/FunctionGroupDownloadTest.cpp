@@ -156,13 +156,17 @@ TEST_F(FunctionGroupDownloadTest, GroupWithoutExtensionsTakesNoTransaction) {
   EXPECT_THAT(State().TransactionIDs.items(), ElementsAreArray({-1}));
 }
 
-TEST_F(FunctionGroupDownloadTest, DeletionWithoutItsParameterIsNotQueued) {
+// Without its real parameter a deletion command could remove another
+// extension on the controller, and without the command the controller keeps
+// an extension the site no longer has: the download stops as a whole.
+TEST_F(FunctionGroupDownloadTest, ADeletionWithoutItsParameterStopsTheDownload) {
   MapFunctionGroup40(5);
   AddExtension(401, " 3");
   env.owner().Execute(
       "INSERT INTO PanelFunctionGroupExtensionZones "
       "(FunctiongroupExtensionFunctionID, ControllerID, FunctionGroupIndex, "
       "MasterAccessZoneIndex) VALUES (4000, 5, 5, 2), (4010, 5, 5, 2)");
+  const Rows stored = ExtensionZones();
   // Extension 400 cannot be read back for its parameter.
   env.connection->SetProcedureCatalog(testing::CatalogOverriding(
       "sp_FetchFunctionGroupExtension",
@@ -173,17 +177,12 @@ TEST_F(FunctionGroupDownloadTest, DeletionWithoutItsParameterIsNotQueued) {
 
   UpdateFunctionGroups(kChangeRemove, kController, 2, kGroup);
 
-  EXPECT_EQ(Queued(), (Rows{"1000,5,DELETE_FGEXTENSION,392963,2"}));  // 5, blank, 3
-  EXPECT_EQ(ExtensionZones(), Rows{});
-  EXPECT_THAT(State().TransactionIDs.items(), ElementsAreArray({-1, 1000}));
+  EXPECT_EQ(Queued(), Rows{});
+  EXPECT_EQ(ExtensionZones(), stored);
+  EXPECT_THAT(State().TransactionIDs.items(), ElementsAreArray({-1}));
   EXPECT_EQ(env.host->ErrorLocations(),
-            std::vector<std::string>{"MMasterDoorGroup:PackDeletedFGExtensionParam"});
-  EXPECT_THAT(env.LogLines(),
-              Not(Contains("Added command: DELETE_FGEXTENSION, FunctiongroupExtensionID = 400 "
-                           "to controller id = 5")));
-  EXPECT_THAT(env.LogLines(),
-              Contains("Added command: DELETE_FGEXTENSION, FunctiongroupExtensionID = 401 to "
-                       "controller id = 5"));
+            (std::vector<std::string>{"MMasterDoorGroup:PackDeletedFGExtensionParam",
+                                      "MMasterDoorGroup:UpdateFunctionGroups"}));
 }
 
 // A mapping row with index 0 is no mapping, also beside a real one: the

@@ -236,16 +236,6 @@ TEST(ReconciliationTest, SettlesEachControllersZone) {
        {"7,ADD_CREDENTIAL,100"},
        nullptr,
        {Queued(7, "7:1"), Claimed("7:1")}},
-      {"exhausted: no free zone is left",
-       {{1, {2, 4}, {kGroup, kOther}}, {2, {9}, {kOther}}, {3, {4}, {kOther}}},
-       "10,11",
-       false,
-       {"7:1:2,4,0,0,0,0,0,0:0:1", "7:2:9,0,0,0,0,0,0,0:0:1", "7:3:4,0,0,0,0,0,0,0:0:1"},
-       {"6:7:1", "6:7:2", "6:7:3"},
-       {},
-       {},
-       kExhausted,
-       {}},
   };
   for (const Case& c : cases) RunCase(c);
 }
@@ -298,21 +288,29 @@ TEST(ReconciliationTest, NewGroupGetsItsZonesButNoCredentialWork) {
   site.ExpectTransactionsRecorded();
 }
 
-TEST(ReconciliationTest, ExhaustedControllerIsReportedAndKeepsNoZone) {
+// A controller with no free zone left stops the change as a whole: the
+// group's doors there would not open. What the first controllers wrote is
+// the caller's to roll back; nothing goes to the controller.
+TEST(ReconciliationTest, AnExhaustedControllerStopsTheChange) {
   ZoneSite site;
   site.Use(7, {1, {2, 4}, {kGroup, kOther}});
   site.Use(7, {2, {9}, {kOther}});
   site.Use(7, {3, {4}, {kOther}});
   site.Snapshots("10,11");
 
-  EXPECT_TRUE(SetMasterAccessZoneData(kGroup, false));
-  ASSERT_EQ(site.env.host->errors.size(), 1u);
+  EXPECT_FALSE(SetMasterAccessZoneData(kGroup, false));
+  ASSERT_EQ(site.env.host->errors.size(), 2u);
   const ErrorInfo& e = site.env.host->errors[0];
   EXPECT_EQ(e.number, -2147220204);
   EXPECT_EQ(e.description, "Cannot create anymore AccessZones");
   EXPECT_EQ(e.source, "Master Door Group");
-  EXPECT_EQ(State().AfterMasterAccessZone[0].MasterAccessZoneID, 0);
-  // No zone 0 goes to the controller: no transaction is even begun for it.
+  EXPECT_EQ(site.env.host->ErrorLocations(), (Rows{"MMasterDoorGroup:CreateMasterAccessZone",
+                                                   "MMasterDoorGroup:SetMasterAccessZoneData"}));
+  EXPECT_EQ(site.env.host->errors[1].description,
+            "No master access zone is available on controller 7");
+  // The group's old zone was not let go, and no zone 0 goes to the
+  // controller: no transaction is even begun for it.
+  EXPECT_EQ(site.Links(), (Rows{"5:7:1", "6:7:1", "6:7:2", "6:7:3"}));
   EXPECT_TRUE(site.env.host->CallsTo("BeginTran").empty());
   EXPECT_THAT(site.env.LogLines(), ::testing::Not(::testing::Contains(
                                        ::testing::HasSubstr("Added command: MASTER_ACCESS_ZONE"))));
