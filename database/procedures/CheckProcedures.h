@@ -4,8 +4,8 @@
 //
 // - Locks: the database locks on a master door group's credentials and
 //   function groups, held in the name of an operator at a workstation.
-// - Conflicts: credentials and function group extensions that would hold two
-//   different functions for one door.
+// - Conflicts: credentials and function group extensions that one door
+//   would be told two different sets of functions about.
 // - Capacity: master access zones left on controllers, and the limit of eight
 //   standard access zones per master access zone.
 #pragma once

@@ -13,7 +13,7 @@
 //
 // A unit conflicts when the set it would hold through the group being saved
 // or changed differs from the set it holds through another master door group
-// that contains the same door, and both are not empty. Identical sets never
+// that contains the same door, and neither set is empty. Identical sets never
 // conflict: the door is told one thing. The rule is symmetric, so the same
 // overlap is found whichever of the two groups is saved.
 //
@@ -36,6 +36,7 @@
 // something through both.
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "database/procedures/CheckProcedures.h"
 #include "database/procedures/IdList.h"
