@@ -9,6 +9,7 @@
 
 #include "CliOptions.h"
 #include "Commands.h"
+#include "DryRun.h"
 #include "HelpExports.h"
 #include "NameRules.h"
 #include "QueueReport.h"
@@ -76,18 +77,32 @@ int RunRequest(const Commands& c, const Options& o, const Terminal& terminal, Js
   const SessionOutput output{
       o.yes ? ui::AnswerMode::kYes : (o.no ? ui::AnswerMode::kNo : ui::AnswerMode::kAsk), o.quiet,
       answer != nullptr ? &transcript : nullptr};
-  const bool changes = answer != nullptr && Changes(c);
-  const Json before = changes ? QueuedCommands(*OpenAsOwner(site.database_file)) : Json();
+  std::optional<DryRunSite> dry_run;
+  if (o.dry_run && Changes(c)) dry_run.emplace(site);
+  const Site& working = dry_run ? dry_run->site() : site;
+  const bool changes = (answer != nullptr || dry_run) && Changes(c);
+  const Json before = changes ? QueuedCommands(*OpenAsOwner(working.database_file)) : Json();
+  const Json zones_before = dry_run ? ZoneRows(*OpenAsOwner(working.database_file)) : Json();
   int code = kExitFailure;
   {
-    CliSession session(site, terminal, output, SaveAsAnswer{o.name});
+    CliSession session(working, terminal, output, SaveAsAnswer{o.name});
     code = RunOnComponent(c, o, session);
+  }
+  Json queued, zones;
+  if (changes) {
+    auto after = OpenAsOwner(working.database_file);
+    queued = CommandsAdded(before, QueuedCommands(*after));
+    if (dry_run) zones = ZonesChanged(zones_before, ZoneRows(*after));
   }
   if (answer != nullptr) {
     (*answer)["events"] = transcript.events();
-    if (changes) {
-      (*answer)["queued"] = CommandsAdded(before, QueuedCommands(*OpenAsOwner(site.database_file)));
+    if (changes) (*answer)["queued"] = queued;
+    if (dry_run) {
+      (*answer)["dry_run"] = true;
+      (*answer)["zones"] = zones;
     }
+  } else if (dry_run) {
+    PrintDryRun(zones, queued, terminal.out);
   }
   return code;
 }

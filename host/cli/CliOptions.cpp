@@ -41,6 +41,12 @@ void AddAnswers(CLI::App* command, Options& o) {
                     "receives and queues");
 }
 
+void AddDryRun(CLI::App* command, Options& o) {
+  command->add_flag("--dry-run", o.dry_run,
+                    "Run the whole request on a private copy of the site and show the zone "
+                    "changes and controller commands it would make; nothing is kept");
+}
+
 void AddDatabaseOptions(CLI::App* command, Options& o) {
   command->add_option("--db", o.site.database_file,
                       "The site database file (default: $MDG_DB, the db line of "
@@ -127,6 +133,7 @@ Commands Define(CLI::App& app, Options& o) {
   create->add_flag("--tag", o.tag, "Set its Tag flag");
   create->add_flag("--alert", o.alert, "Set its Alert flag");
   AddIdList(create, "--add", o.add, "Door group IDs it contains");
+  AddDryRun(create, o);
 
   CLI::App* edit = Add(app, c, o, "edit", "Change a master door group in the properties dialog");
   AddSiteOptions(edit, o);
@@ -136,15 +143,18 @@ Commands Define(CLI::App& app, Options& o) {
   AddFlagPair(edit, "alert", o.alert, o.no_alert, "its Alert flag");
   AddIdList(edit, "--add", o.add, "Door group IDs to add");
   AddIdList(edit, "--remove", o.remove, "Door group IDs to remove");
+  AddDryRun(edit, o);
 
   CLI::App* remove = Add(app, c, o, "delete", "Delete a master door group");
   AddSiteOptions(remove, o);
   AddId(remove, "--id", o.id, "The master door group");
+  AddDryRun(remove, o);
 
   CLI::App* save_as = Add(app, c, o, "save-as", "Copy a master door group under a new name");
   AddSiteOptions(save_as, o);
   AddId(save_as, "--id", o.id, "The master door group to copy");
   save_as->add_option("--name", o.name, "The copy's name (default: ask)");
+  AddDryRun(save_as, o);
 
   CLI::App* dg_check = Add(app, c, o, "dg-check", "Check a change of a door group's controllers");
   AddSiteOptions(dg_check, o);
@@ -160,6 +170,7 @@ Commands Define(CLI::App& app, Options& o) {
   AddId(dg_update, "--dg", o.door_group, "The door group");
   dg_update->add_option("--name", o.name, "The door group's name")->required();
   dg_update->add_flag("--deleted", o.deleted, "The door group was deleted");
+  AddDryRun(dg_update, o);
 
   CLI::App* queue = Add(app, c, o, "queue", "The controller commands waiting for download");
   AddDatabaseOptions(queue, o);

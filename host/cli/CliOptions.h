@@ -19,6 +19,7 @@ struct Options {
   bool no = false;
   bool quiet = false;
   bool json = false;
+  bool dry_run = false;
   SiteOptions site;
   // init, demo
   bool fill_demo = false;
