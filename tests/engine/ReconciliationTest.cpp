@@ -164,7 +164,6 @@ void RunCase(const Case& c) {
 // The first pass settles controller 7's zone; the second lets the old zone
 // go when nothing uses it any more.
 TEST(ReconciliationTest, SettlesEachControllersZone) {
-  const char* kExhausted = "MMasterDoorGroup:CreateMasterAccessZone";
   const Case cases[] = {
       {"keep: the old zone holds the same zones and flags",
        {{1, {4, 2}, {kGroup}}},
