@@ -121,15 +121,18 @@ std::optional<std::string> RunBothWithinBound(db::Connection& db, const char* cr
   }
 }
 
-// Releases what a lock attempt that gave up may have taken. Never throws:
-// whatever stays stops blocking once this process's session ends.
-void ReleaseAfterFailure(db::Connection& db, Long id) noexcept {
+// Releases what a lock attempt that gave up may have taken, or what a
+// release that failed left held. Never throws: whatever stays stops blocking
+// once this process's session ends. True when both statements ran.
+bool ReleaseAfterFailure(db::Connection& db, Long id) noexcept {
   try {
     db.SetCommandTimeout(kTrySeconds);
     const db::Args args = LockArgs(id);
     db.Call("SL_MDG_UnLockMasterDoorGroupCredentials", args);
     db.Call("SL_MDG_UnLockMasterDoorGroupFGs", args);
+    return true;
   } catch (...) {
+    return false;
   }
 }
 
@@ -201,9 +204,20 @@ void ReleaseLocks(Long MasterDoorGroupID, Long LockMode) {
     if (LockMode != kMasterDoorGroupLockMode) return;
     db::Connection& db = Db();
     ConnectionSettingsRestorer restore(db);
-    const std::optional<std::string> in_the_way =
-        RunBothWithinBound(db, "SL_MDG_UnLockMasterDoorGroupCredentials",
-                           "SL_MDG_UnLockMasterDoorGroupFGs", MasterDoorGroupID);
+    std::optional<std::string> in_the_way;
+    try {
+      in_the_way = RunBothWithinBound(db, "SL_MDG_UnLockMasterDoorGroupCredentials",
+                                      "SL_MDG_UnLockMasterDoorGroupFGs", MasterDoorGroupID);
+    } catch (const VbError& e) {
+      // The release runs after the save has ended, whatever became of it: a
+      // statement that failed once (an I/O error, an interrupt) must not
+      // leave every lock of the group held, blocking other workstations for
+      // as long as this process runs. One more try of both; only when that
+      // fails too is the error reported.
+      if (!ReleaseAfterFailure(db, MasterDoorGroupID)) throw;
+      WriteToLogFile("Released the locks of master door group " +
+                     std::to_string(MasterDoorGroupID) + " at the second try: " + e.description());
+    }
     if (in_the_way) {
       Raise(err::kLockUnavailable, "The locks could not be released within " +
                                        std::to_string(kLockWaitSeconds) +

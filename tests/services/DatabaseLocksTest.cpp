@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "database/Catalog.h"
+#include "platform/db/FaultHook.h"
 #include "platform/errors/Error.h"
 #include "services/ComponentState.h"
 #include "testsupport/CatalogOverride.h"
@@ -220,6 +221,30 @@ TEST_F(DatabaseLocksTest, AFailingStatementLeavesTheConnectionSettingsAsTheyWere
     }
     EXPECT_EQ(env.host->ErrorLocations(), (std::vector<std::string>{c.location}));
     ExpectSettingsRestored();
+  }
+}
+
+// A release runs after the save has ended: one statement that fails once
+// (an I/O error, an interrupt) must not leave the group's locks held, which
+// would block other workstations for as long as this process runs.
+TEST_F(DatabaseLocksTest, AReleaseWhoseStatementFailsOnceStillReleasesEveryLock) {
+  for (db::Fault fault : {db::Fault::kError, db::Fault::kLostTransaction}) {
+    for (long k : {1, 2}) {  // the credentials' statement, then inside it
+      SCOPED_TRACE("statement " + std::to_string(k));
+      ASSERT_TRUE(ObtainLocks(kGroup, kMasterDoorGroupLockMode, 0));
+      ASSERT_EQ(LocksOf("Operator1"), (Rows{"C100", "C101", "F30"}));
+      env.host->Clear();
+      auto hook = std::make_shared<db::FailNthStatement>(k, fault);
+      env.connection->SetFaultHook(hook);
+
+      ReleaseLocks(kGroup, kMasterDoorGroupLockMode);
+
+      env.connection->SetFaultHook(nullptr);
+      EXPECT_TRUE(hook->fired());
+      EXPECT_EQ(LocksOf("Operator1"), Rows{});
+      EXPECT_EQ(env.host->ErrorLocations(), std::vector<std::string>{});
+      ExpectSettingsRestored();
+    }
   }
 }
 
