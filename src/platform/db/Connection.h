@@ -1,5 +1,7 @@
 // One connection to the site database: the component's stand-in for an ADO
-// connection, over SQLite.
+// connection, over SQLite or PostgreSQL (the connection string chooses;
+// ConnectionString.h). What differs between the two is in their drivers
+// (Driver.h); everything below holds for both.
 //
 // It executes statements, reads rows and calls the database's procedures by
 // name, always with bound parameters: no value is ever spliced into SQL text.
@@ -8,7 +10,7 @@
 // password.
 //
 // Opening sets the busy timeout before anything is read, so an open waits for
-// another workstation's write like any statement does. A database file the
+// another workstation's write like any statement does. An SQLite file the
 // owner creates is readable by its owner only (0600), from its first byte;
 // SQLite gives the journal and WAL files the database file's mode.
 //
@@ -45,11 +47,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/db/Driver.h"
 #include "platform/db/FaultHook.h"
 #include "platform/db/ProcedureCatalog.h"
 #include "platform/db/Recordset.h"
-
-struct sqlite3;
 
 namespace mdg::db {
 
@@ -80,8 +81,9 @@ std::shared_ptr<const ProcedureCatalog> InstalledProcedureCatalog();
 
 class Connection {
  public:
-  // Opens "sqlite:PATH". Raises an error for a malformed string or a database
-  // that cannot be opened.
+  // Opens "sqlite:PATH" (or a bare path), or a PostgreSQL server
+  // ("postgresql://..." or a libpq keyword string). Raises an error for a
+  // malformed string or a database that cannot be opened.
   static std::unique_ptr<Connection> Open(std::string_view connection_string,
                                           OpenOptions options = {});
   ~Connection();
@@ -134,14 +136,16 @@ class Connection {
   void SetFaultHook(std::shared_ptr<FaultHook> hook) { fault_hook_ = std::move(hook); }
   // Lets the database file grow by at most `bytes` more (rounded down to
   // whole pages) on this connection: a write beyond it fails as on a full
-  // disk. A negative value lifts the limit.
+  // disk. A negative value lifts the limit. SQLite only.
   void LimitGrowth(std::int64_t bytes);
 
   std::int64_t LastInsertRowId() const;
   const Stats& stats() const { return stats_; }
   void ResetStats() { stats_ = {}; }
   const std::string& connection_string() const { return connection_string_; }
+  // The database file's path, or the server's "database@host".
   const std::string& path() const { return path_; }
+  Backend backend() const { return driver_->backend(); }
 
   void SetProcedureCatalog(std::shared_ptr<const ProcedureCatalog> catalog) {
     catalog_ = std::move(catalog);
@@ -173,18 +177,17 @@ class Connection {
   [[noreturn]] void LoseTransaction(std::string_view cause);
   void RollbackQuietly() noexcept;
 
-  Connection(sqlite3* handle, std::string connection_string, std::string path, bool owner,
+  Connection(std::unique_ptr<Driver> driver, std::string connection_string, bool owner,
              std::shared_ptr<const ProcedureCatalog> catalog);
   void RequireAccess() const;
-  struct Statement;
-  Statement& Prepare(std::string_view sql);
-  // Prepares, binds and runs one statement to its end; the rows affected.
-  long Step(std::string_view sql, const Args& params);
-  // Raises the error of a failed SQLite call; result codes that end a
-  // transaction end the open guards' transaction.
-  [[noreturn]] void RaiseDbError(std::string_view what, int rc);
+  // Raises the run-time error of a driver's error; one that ends a
+  // transaction, or leaves none open, ends the open guards' transaction.
+  [[noreturn]] void RaiseDbError(const DriverError& error);
+  // Runs a statement through the driver, raising its errors as run-time errors.
+  long Step(std::string_view sql, const Args& params, Recordset* rows = nullptr);
+  void Control(std::string_view sql);
 
-  sqlite3* db_;
+  std::unique_ptr<Driver> driver_;
   std::string connection_string_;
   std::string path_;
   bool owner_;
@@ -196,8 +199,6 @@ class Connection {
   Stats stats_;
   GuardState guard_;
   std::shared_ptr<FaultHook> fault_hook_;
-  struct Cache;
-  std::unique_ptr<Cache> cache_;
 };
 
 }  // namespace mdg::db

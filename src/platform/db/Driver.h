@@ -1,0 +1,68 @@
+// What differs between the databases a Connection can open, behind one
+// interface: SQLite (embedded, one file) and PostgreSQL (a shared server).
+//
+// The Connection keeps everything the two share: access to the application
+// role, the guards' transaction rules, the fault hook and the statement
+// counters. A driver only runs statements and says what the database did to
+// the transaction. Its errors are DriverError; the connection turns them into
+// the run-time errors callers see, deciding from `busy` and
+// `ends_transaction`.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/db/ProcedureCatalog.h"
+#include "platform/db/Recordset.h"
+
+namespace mdg::db {
+
+enum class Backend { kSqlite, kPostgres };
+
+struct DriverError {
+  std::string message;
+  // Waiting for another connection ran out (or lost a deadlock): the caller
+  // may try again.
+  bool busy = false;
+  // The database may have rolled back the whole open transaction.
+  bool ends_transaction = false;
+};
+
+class Driver {
+ public:
+  virtual ~Driver() = default;
+  virtual Backend backend() const = 0;
+  // What to show for the database: the file's path, or the server's database.
+  virtual std::string Location() const = 0;
+
+  // Runs one statement with `?` (or `?N`) placeholders and bound values to
+  // its end; fills `rows` when given. Returns the rows a data change
+  // affected, -1 for a query. Inside a transaction, a failed statement
+  // leaves the transaction as it was before the statement, as on SQLite.
+  virtual long Run(std::string_view sql, const Args& params, Recordset* rows) = 0;
+  // Begins the outermost transaction; a writer takes the site's write lock
+  // at once, so two writers never both decide and then find they cannot
+  // write.
+  virtual void Begin(bool write) = 0;
+  // Runs a transaction-control statement without values (COMMIT, SAVEPOINT,
+  // RELEASE).
+  virtual void Control(std::string_view sql) = 0;
+  // Runs cleanup statements (rollbacks), ignoring what fails.
+  virtual void ControlQuietly(const char* sql) noexcept = 0;
+  virtual bool InTransaction() const = 0;
+
+  // Seconds a statement may wait; 0 waits without limit.
+  virtual void SetCommandTimeout(int seconds) = 0;
+  virtual std::int64_t LastInsertRowId() const = 0;
+  // Lets the database grow by at most `bytes` more; negative lifts it.
+  virtual void LimitGrowth(std::int64_t bytes) = 0;
+};
+
+// Opens an SQLite file; `owner` creates it (readable by its owner only).
+std::unique_ptr<Driver> OpenSqliteDriver(const std::string& path, bool owner);
+// Connects to a PostgreSQL server (a libpq URI or keyword string).
+std::unique_ptr<Driver> OpenPostgresDriver(const std::string& conninfo, int connect_timeout);
+
+}  // namespace mdg::db

@@ -1,0 +1,256 @@
+// The PostgreSQL driver: a site database on a shared server, over libpq.
+//
+// What it does so that the connection behaves as on SQLite:
+// - placeholders: `?` and `?N` become `$N` (NumberedPlaceholders.h); values
+//   go as text of no declared type, so the server takes each value's type
+//   from where it is used, as SQLite's dynamic typing does;
+// - a failed statement inside a transaction leaves the transaction as it
+//   was (each statement runs in a savepoint of its own there), where the
+//   server would otherwise refuse everything until the transaction ends;
+// - a writer begins with the site's write lock taken (a transaction-level
+//   advisory lock), as SQLite's BEGIN IMMEDIATE takes the file's;
+// - the command timeout is the server's statement_timeout; running out of
+//   it, a lock wait that fails or a deadlock is "busy": the caller may try
+//   again;
+// - a lost server connection ends the transaction.
+#include <libpq-fe.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <unordered_map>
+
+#include "platform/db/Driver.h"
+#include "platform/db/NumberedPlaceholders.h"
+#include "platform/errors/Error.h"
+
+namespace mdg::db {
+
+namespace {
+
+constexpr std::size_t kMaxCachedStatements = 256;
+// The site's write lock: every writer takes it at its transaction's start.
+constexpr const char* kWriteLock = "SELECT pg_advisory_xact_lock(7170388, 1)";
+constexpr const char* kStatementSavepoint = "SAVEPOINT mdg_statement";
+constexpr const char* kReleaseStatement = "RELEASE SAVEPOINT mdg_statement";
+constexpr const char* kUndoStatement =
+    "ROLLBACK TO SAVEPOINT mdg_statement; RELEASE SAVEPOINT mdg_statement";
+
+// Type OIDs of the built-in types read as numbers.
+constexpr Oid kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700,
+              kFloat8 = 701, kNumeric = 1700;
+
+struct ResultDeleter {
+  void operator()(PGresult* r) const { PQclear(r); }
+};
+using Result = std::unique_ptr<PGresult, ResultDeleter>;
+
+bool IsBusy(std::string_view state) {
+  return state == "55P03" /* lock_not_available */ || state == "57014" /* query_canceled */ ||
+         state == "40P01" /* deadlock_detected */ || state == "40001" /* serialization_failure */;
+}
+
+bool EndsConnection(std::string_view state) {
+  return state.substr(0, 2) == "08" || state.substr(0, 3) == "57P";
+}
+
+Value ReadValue(const PGresult* r, int row, int col) {
+  if (PQgetisnull(r, row, col)) return Value();
+  const char* text = PQgetvalue(r, row, col);
+  switch (PQftype(r, col)) {
+    case kBool:
+      return Value(text[0] == 't' ? 1 : 0);
+    case kInt2:
+    case kInt4:
+    case kInt8:
+    case kOid:
+      return Value(std::strtoll(text, nullptr, 10));
+    case kFloat4:
+    case kFloat8:
+      return Value(std::strtod(text, nullptr));
+    case kNumeric: {
+      const std::string_view s(text);
+      if (s.find_first_of(".eEN") == std::string_view::npos) {
+        return Value(std::strtoll(text, nullptr, 10));
+      }
+      return Value(std::strtod(text, nullptr));
+    }
+    default:
+      return Value(std::string(text, static_cast<std::size_t>(PQgetlength(r, row, col))));
+  }
+}
+
+std::string ValueText(const Value& v) {
+  if (v.IsInteger()) return std::to_string(v.integer());
+  if (v.IsReal()) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.17g", v.real());
+    return buf;
+  }
+  return v.text();
+}
+
+class PostgresDriver final : public Driver {
+ public:
+  explicit PostgresDriver(PGconn* pg) : pg_(pg) {}
+  ~PostgresDriver() override { PQfinish(pg_); }
+
+  Backend backend() const override { return Backend::kPostgres; }
+  std::string Location() const override {
+    const char* host = PQhost(pg_);
+    return std::string(PQdb(pg_)) + "@" + (host ? host : "");
+  }
+
+  long Run(std::string_view sql, const Args& params, Recordset* rows) override {
+    const NumberedStatement& statement = Numbered(sql);
+    if (statement.parameters != static_cast<int>(params.size())) {
+      Raise(err::kDatabaseError, "Wrong number of parameters: the statement takes " +
+                                     std::to_string(statement.parameters) + ", " +
+                                     std::to_string(params.size()) + " given");
+    }
+    std::vector<std::string> texts;
+    std::vector<const char*> values;
+    texts.reserve(params.size());
+    values.reserve(params.size());
+    for (const Value& v : params) texts.push_back(v.IsNull() ? std::string() : ValueText(v));
+    for (std::size_t i = 0; i < params.size(); ++i) {
+      values.push_back(params[i].IsNull() ? nullptr : texts[i].c_str());
+    }
+    const bool guarded = PQtransactionStatus(pg_) == PQTRANS_INTRANS;
+    if (guarded) Exec(kStatementSavepoint, "The statement failed");
+    Result r(PQexecParams(pg_, statement.text.c_str(), static_cast<int>(values.size()), nullptr,
+                          values.data(), nullptr, nullptr, 0));
+    const ExecStatusType status = PQresultStatus(r.get());
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+      DriverError e = ErrorOf(r.get(), rows ? "The query failed" : "The statement failed");
+      if (guarded && PQtransactionStatus(pg_) == PQTRANS_INERROR) {
+        Result undo(PQexec(pg_, kUndoStatement));
+        if (PQresultStatus(undo.get()) != PGRES_COMMAND_OK) e.ends_transaction = true;
+      }
+      throw e;
+    }
+    // A statement may end the transaction itself (a COMMIT or ROLLBACK sent
+    // as text): its savepoint is then gone with it.
+    if (guarded && PQtransactionStatus(pg_) == PQTRANS_INTRANS) {
+      Exec(kReleaseStatement, "The statement failed");
+    }
+    if (rows) *rows = ReadRows(r.get());
+    if (status == PGRES_TUPLES_OK) return -1;
+    const std::string_view command = PQcmdStatus(r.get());
+    for (std::string_view dml : {"INSERT", "UPDATE", "DELETE", "MERGE"}) {
+      if (command.substr(0, dml.size()) == dml) return std::atol(PQcmdTuples(r.get()));
+    }
+    return 0;
+  }
+
+  void Begin(bool write) override {
+    Exec("BEGIN", "Cannot begin the transaction");
+    if (!write) return;
+    Result r(PQexec(pg_, kWriteLock));
+    if (PQresultStatus(r.get()) != PGRES_TUPLES_OK) {
+      DriverError e = ErrorOf(r.get(), "Cannot take the site's write lock");
+      ControlQuietly("ROLLBACK");
+      throw e;
+    }
+  }
+
+  void Control(std::string_view sql) override {
+    Exec(std::string(sql).c_str(), "The statement failed");
+  }
+  void ControlQuietly(const char* sql) noexcept override {
+    PGresult* r = PQexec(pg_, sql);
+    PQclear(r);
+  }
+  bool InTransaction() const override {
+    const auto status = PQtransactionStatus(pg_);
+    return status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;
+  }
+
+  void SetCommandTimeout(int seconds) override {
+    const std::string ms = std::to_string(seconds <= 0 ? 0LL : seconds * 1000LL);
+    const char* values[] = {ms.c_str()};
+    Result r(PQexecParams(pg_, "SELECT set_config('statement_timeout', $1, false)", 1, nullptr,
+                          values, nullptr, nullptr, 0));
+    if (PQresultStatus(r.get()) != PGRES_TUPLES_OK) {
+      throw ErrorOf(r.get(), "Cannot set the command timeout");
+    }
+  }
+
+  std::int64_t LastInsertRowId() const override {
+    Raise(err::kDatabaseError, "The last inserted row's ID is not kept on PostgreSQL");
+  }
+  void LimitGrowth(std::int64_t) override {
+    Raise(err::kDatabaseError, "A PostgreSQL database's size is limited by its server");
+  }
+
+ private:
+  DriverError ErrorOf(const PGresult* r, std::string_view what) const {
+    DriverError e;
+    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    const std::string_view code = state ? state : "";
+    e.busy = IsBusy(code);
+    e.ends_transaction = EndsConnection(code) || PQstatus(pg_) != CONNECTION_OK;
+    std::string msg = primary ? primary : PQerrorMessage(pg_);
+    while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
+    e.message = std::string(what) + ": " + msg +
+                (e.busy ? " (another connection holds what it waited for)" : "");
+    return e;
+  }
+
+  void Exec(const char* sql, std::string_view what) {
+    Result r(PQexec(pg_, sql));
+    const ExecStatusType status = PQresultStatus(r.get());
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) throw ErrorOf(r.get(), what);
+  }
+
+  const NumberedStatement& Numbered(std::string_view sql) {
+    auto it = statements_.find(std::string(sql));
+    if (it != statements_.end()) return it->second;
+    if (statements_.size() >= kMaxCachedStatements) statements_.clear();
+    return statements_.emplace(std::string(sql), NumberPlaceholders(sql)).first->second;
+  }
+
+  static Recordset ReadRows(const PGresult* r) {
+    const int n = PQnfields(r);
+    const int count = PQntuples(r);
+    std::vector<std::string> columns;
+    columns.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) columns.emplace_back(PQfname(r, i));
+    std::vector<Row> rows;
+    rows.reserve(static_cast<std::size_t>(count));
+    for (int row = 0; row < count; ++row) {
+      Row values;
+      values.reserve(static_cast<std::size_t>(n));
+      for (int i = 0; i < n; ++i) values.push_back(ReadValue(r, row, i));
+      rows.push_back(std::move(values));
+    }
+    return Recordset(std::move(columns), std::move(rows));
+  }
+
+  PGconn* pg_;
+  std::unordered_map<std::string, NumberedStatement> statements_;
+};
+
+void IgnoreNotice(void*, const char*) {}
+
+}  // namespace
+
+std::unique_ptr<Driver> OpenPostgresDriver(const std::string& conninfo, int connect_timeout) {
+  // The string's own settings win, except the encoding: text is UTF-8.
+  const std::string timeout = std::to_string(connect_timeout > 0 ? connect_timeout : 0);
+  const char* keys[] = {"connect_timeout", "dbname", "client_encoding", nullptr};
+  const char* values[] = {timeout.c_str(), conninfo.c_str(), "UTF8", nullptr};
+  PGconn* pg = PQconnectdbParams(keys, values, 1);
+  if (pg == nullptr) Raise(err::kDatabaseError, "Cannot connect to the database server");
+  if (PQstatus(pg) != CONNECTION_OK) {
+    // libpq's message names the server, never the password.
+    std::string msg = PQerrorMessage(pg);
+    PQfinish(pg);
+    while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
+    Raise(err::kDatabaseError, "Cannot connect to the database server: " + msg);
+  }
+  PQsetNoticeProcessor(pg, IgnoreNotice, nullptr);
+  return std::make_unique<PostgresDriver>(pg);
+}
+
+}  // namespace mdg::db
