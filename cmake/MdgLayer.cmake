@@ -26,6 +26,11 @@ function(mdg_test name folder)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MDG_LOG_DIR=${CMAKE_BINARY_DIR}/testlogs")
+  set(env "QT_QPA_PLATFORM=offscreen;MDG_LOG_DIR=${CMAKE_BINARY_DIR}/testlogs")
+  # Tests that also run on PostgreSQL are named .../Postgres: ctest runs them
+  # all in one process, so the program starts its private cluster once.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-*/Postgres"
+    PROPERTIES ENVIRONMENT "${env}")
+  add_test(NAME ${name}_on_postgresql COMMAND ${name} --gtest_filter=*/Postgres)
+  set_tests_properties(${name}_on_postgresql PROPERTIES ENVIRONMENT "${env}")
 endfunction()

@@ -4,14 +4,18 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
+#include "testsupport/BackendTest.h"
 #include "testsupport/ErrorNumber.h"
-#include "testsupport/TempSite.h"
 
 namespace mdg::db {
 namespace {
 
-TEST(BusyDatabaseTest, WaitingPastTheCommandTimeoutRaisesLockUnavailable) {
-  testing::TempSite site;
+class BusyDatabaseTest : public testing::BackendTest {};
+
+TEST_P(BusyDatabaseTest, WaitingPastTheCommandTimeoutRaisesLockUnavailable) {
+  testing::TempSite& site = this->site();
+  // A row to fight over: a server locks rows, not the whole file.
+  site.owner().Execute("INSERT INTO DoorGroups (DoorGroupID, DoorGroupName) VALUES (1, 'Lobby')");
   auto writer = site.OpenInRole();
   auto waiter = site.OpenInRole();
   waiter->SetCommandTimeout(1);
@@ -32,7 +36,12 @@ TEST(BusyDatabaseTest, WaitingPastTheCommandTimeoutRaisesLockUnavailable) {
   EXPECT_EQ(testing::ErrorNumberOf([&] { waiter->Execute("DELETE FROM NoSuchTable"); }),
             err::kDatabaseError)
       << "other failures stay plain database errors";
+  EXPECT_EQ(testing::ErrorNumberOf([&] { Transaction second_writer(*waiter); }),
+            err::kLockUnavailable)
+      << "a second writer waits for the first one's write lock";
 }
+
+MDG_ON_BOTH_BACKENDS(BusyDatabaseTest);
 
 }  // namespace
 }  // namespace mdg::db

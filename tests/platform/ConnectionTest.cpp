@@ -12,8 +12,9 @@
 
 #include "database/Schema.h"
 #include "platform/db/Transaction.h"
+#include "testsupport/BackendTest.h"
 #include "testsupport/ErrorNumber.h"
-#include "testsupport/TempSite.h"
+#include "testsupport/PostgresServer.h"
 
 namespace mdg::db {
 namespace {
@@ -30,8 +31,10 @@ std::string ErrorTextOf(const std::function<void()>& body) {
   return {};
 }
 
-TEST(ConnectionTest, ComponentConnectionIsRefusedEverythingBeforeEnteringTheRole) {
-  TempSite site;
+class ConnectionTest : public testing::BackendTest {};
+
+TEST_P(ConnectionTest, ComponentConnectionIsRefusedEverythingBeforeEnteringTheRole) {
+  TempSite& site = this->site();
   auto conn = Connection::Open(site.connection_string());
   EXPECT_FALSE(conn->InApplicationRole());
   struct Case {
@@ -49,8 +52,8 @@ TEST(ConnectionTest, ComponentConnectionIsRefusedEverythingBeforeEnteringTheRole
   EXPECT_EQ(conn->Query("SELECT count(*) AS n FROM DoorGroups").Field("n").AsLong(), 0);
 }
 
-TEST(ConnectionTest, WrongPasswordIsRefusedWithoutShowingIt) {
-  TempSite site;
+TEST_P(ConnectionTest, WrongPasswordIsRefusedWithoutShowingIt) {
+  TempSite& site = this->site();
   auto conn = Connection::Open(site.connection_string());
   const std::string wrong = "Secret-Guess-4711";
   const std::string text =
@@ -64,8 +67,8 @@ TEST(ConnectionTest, WrongPasswordIsRefusedWithoutShowingIt) {
             err::kDatabaseError);
 }
 
-TEST(ConnectionTest, ProceduresAreCalledByNameFromTheCatalogTheConnectionWasGiven) {
-  TempSite site;
+TEST_P(ConnectionTest, ProceduresAreCalledByNameFromTheCatalogTheConnectionWasGiven) {
+  TempSite& site = this->site();
   auto catalog = std::make_shared<ProcedureCatalog>();
   catalog->Register("SL_Test_Twice", [](Connection& c, const Args& args, OutputValues& out) {
     SetOutput(out, "return_value", Value(0));
@@ -91,16 +94,70 @@ TEST(ConnectionTest, ProceduresAreCalledByNameFromTheCatalogTheConnectionWasGive
             err::kDatabaseError);
 }
 
-class TransactionTest : public ::testing::Test {
+// Values go in and come out with their types, on both databases: numbers as
+// numbers, text as text (quotes and all), NULL as NULL.
+TEST_P(ConnectionTest, BoundValuesRoundTripWithTheirTypes) {
+  Connection& conn = site().owner();
+  conn.Execute(
+      "CREATE TABLE V (k INTEGER NOT NULL, i BIGINT NULL, r DOUBLE PRECISION NULL, t TEXT NULL)");
+  const std::string tricky = "O'Brien \"; DROP TABLE V; --\u00e9";
+  conn.Execute("INSERT INTO V (k, i, r, t) VALUES (?, ?, ?, ?)",
+               {1, 9007199254740993LL, 2.5, Value(tricky)});
+  conn.Execute("INSERT INTO V (k, i, r, t) VALUES (?, ?, ?, ?)", {2, Value(), Value(), Value()});
+  Recordset rs = conn.Query("SELECT k, i, r, t FROM V WHERE k >= ? ORDER BY k", {1});
+  ASSERT_EQ(rs.RecordCount(), 2);
+  EXPECT_EQ(rs.Field("I"), Value(9007199254740993LL));
+  EXPECT_EQ(rs.Field("r"), Value(2.5));
+  EXPECT_EQ(rs.Field("t"), Value(tricky));
+  rs.MoveNext();
+  for (const char* column : {"i", "r", "t"}) EXPECT_TRUE(rs.Field(column).IsNull()) << column;
+  // Numbered placeholders, repeated, and a question mark inside quotes.
+  Recordset q =
+      conn.Query("SELECT count(*) AS n FROM V WHERE k = ?2 OR (k = ?1 AND t <> '?')", {1, 5});
+  EXPECT_EQ(q.Field("n").AsLong(), 1);
+  EXPECT_EQ(conn.Execute("UPDATE V SET i = ? WHERE k = ?", {7, 2}), 1) << "rows affected";
+  EXPECT_EQ(conn.Execute("DELETE FROM V WHERE k > ?", {9}), 0);
+  EXPECT_EQ(ErrorNumberOf([&] {
+              conn.Execute("DELETE FROM V WHERE k = ?", {1, 2});
+            }),
+            err::kDatabaseError)
+      << "a wrong number of values is refused";
+  EXPECT_EQ(ErrorNumberOf([&] { conn.Execute("DELETE FROM V; DELETE FROM T"); }),
+            err::kDatabaseError)
+      << "one statement at a time";
+  EXPECT_EQ(conn.Query("SELECT count(*) AS n FROM V").Field("n").AsLong(), 2);
+}
+
+TEST_P(ConnectionTest, AMissingDatabaseIsRefused) {
+  const std::string missing =
+      OnPostgres() ? testing::PostgresServer::Shared()->ConnectionString("no_such_site")
+                   : "sqlite:" + (site().dir() / "missing.db").string();
+  EXPECT_EQ(ErrorNumberOf([&] { Connection::Open(missing); }), err::kDatabaseError);
+  EXPECT_FALSE(std::filesystem::exists(site().dir() / "missing.db"));
+}
+
+MDG_ON_BOTH_BACKENDS(ConnectionTest);
+
+class TransactionTest : public testing::BackendTest {
  protected:
-  void SetUp() override { conn().Execute("CREATE TABLE T (x INTEGER)"); }
-  Connection& conn() { return site_.owner(); }
+  void SetUp() override {
+    BackendTest::SetUp();
+    if (IsSkipped()) return;
+    conn().Execute("CREATE TABLE T (x INTEGER)");
+  }
+  Connection& conn() { return site().owner(); }
   long Rows() { return conn().Query("SELECT count(*) AS n FROM T").Field("n").AsLong(); }
   void Insert(int x) { conn().Execute("INSERT INTO T (x) VALUES (?)", {x}); }
-  TempSite site_;
+  std::vector<long> Xs() {
+    std::vector<long> xs;
+    for (Recordset rs = conn().Query("SELECT x FROM T ORDER BY x"); !rs.IsEOF(); rs.MoveNext()) {
+      xs.push_back(rs.Field("x").AsLong());
+    }
+    return xs;
+  }
 };
 
-TEST_F(TransactionTest, RollsBackUnlessCommitted) {
+TEST_P(TransactionTest, RollsBackUnlessCommitted) {
   {
     Transaction t(conn());
     Insert(1);
@@ -116,7 +173,7 @@ TEST_F(TransactionTest, RollsBackUnlessCommitted) {
   EXPECT_EQ(Rows(), 1);
 }
 
-TEST_F(TransactionTest, NestedGuardRollsBackToItsSavepointOnly) {
+TEST_P(TransactionTest, NestedGuardRollsBackToItsSavepointOnly) {
   {
     Transaction outer(conn());
     Insert(1);
@@ -133,14 +190,10 @@ TEST_F(TransactionTest, NestedGuardRollsBackToItsSavepointOnly) {
     }
     outer.Commit();
   }
-  EXPECT_EQ(conn()
-                .Query("SELECT group_concat(x) AS xs FROM (SELECT x FROM T ORDER BY x)")
-                .Field("xs")
-                .AsString(),
-            "1,3");
+  EXPECT_EQ(Xs(), (std::vector<long>{1, 3}));
 }
 
-TEST_F(TransactionTest, StatsCountEveryStatementAndCall) {
+TEST_P(TransactionTest, StatsCountEveryStatementAndCall) {
   conn().ResetStats();
   Insert(1);
   Insert(2);
@@ -148,6 +201,22 @@ TEST_F(TransactionTest, StatsCountEveryStatementAndCall) {
   EXPECT_EQ(conn().stats().statements, 3u);
   EXPECT_EQ(conn().stats().calls, 0u);
 }
+
+// Inside a transaction a failed statement leaves what came before it, as
+// SQLite does: a server would otherwise refuse everything after it.
+TEST_P(TransactionTest, AFailedStatementLeavesTheTransactionAsItWas) {
+  conn().Execute("CREATE UNIQUE INDEX UX_T ON T (x)");
+  {
+    Transaction read(conn(), Transaction::Mode::kRead);
+    Insert(1);
+    EXPECT_EQ(ErrorNumberOf([&] { Insert(1); }), err::kDatabaseError);
+    Insert(2);
+    read.Commit();
+  }
+  EXPECT_EQ(Xs(), (std::vector<long>{1, 2}));
+}
+
+MDG_ON_BOTH_BACKENDS(TransactionTest);
 
 TEST(ConnectionOpenTest, MalformedStringsAndMissingFilesAreRefused) {
   const auto dir = testing::MakeTempDir("mdg-open");
@@ -158,6 +227,23 @@ TEST(ConnectionOpenTest, MalformedStringsAndMissingFilesAreRefused) {
   }
   EXPECT_EQ(ErrorNumberOf([&] { Connection::Open("sqlite:" + missing); }), err::kDatabaseError);
   EXPECT_FALSE(std::filesystem::exists(missing)) << "a component connection creates no database";
+  std::filesystem::remove_all(dir);
+}
+
+// A server that is not there, or a database that does not exist, is an
+// error that names the server but never the password in the string.
+TEST(ConnectionOpenTest, UnreachableServersAreRefusedWithoutShowingThePassword) {
+  const auto dir = testing::MakeTempDir("mdg-nopg");
+  const std::string secret = "Pg-Secret-0815";
+  const std::string strings[] = {
+      "host=" + dir.string() + " port=5999 dbname=site user=mdg password=" + secret,
+      "postgresql://mdg:" + secret + "@/site?host=" + dir.string() + "&port=5999",
+  };
+  for (const std::string& s : strings) {
+    const std::string text = ErrorTextOf([&] { Connection::Open(s); });
+    EXPECT_NE(text.find("Cannot connect"), std::string::npos) << text;
+    EXPECT_EQ(text.find(secret), std::string::npos) << text;
+  }
   std::filesystem::remove_all(dir);
 }
 

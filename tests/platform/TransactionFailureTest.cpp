@@ -11,12 +11,10 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
-#include "testsupport/TempSite.h"
+#include "testsupport/BackendTest.h"
 
 namespace mdg::db {
 namespace {
-
-using testing::TempSite;
 
 std::string ErrorTextOf(const std::function<void()>& body) {
   try {
@@ -33,10 +31,12 @@ bool IsLostError(const std::string& text) {
 
 // A site with one table T, a connection of its own with a small catalog of
 // procedures, and a second connection to look from outside.
-class TransactionFailureTest : public ::testing::Test {
+class TransactionFailureTest : public testing::BackendTest {
  protected:
   void SetUp() override {
-    site_.owner().Execute("CREATE TABLE T (x INTEGER NOT NULL, pad TEXT NOT NULL DEFAULT '')");
+    BackendTest::SetUp();
+    if (IsSkipped()) return;
+    site().owner().Execute("CREATE TABLE T (x INTEGER NOT NULL, pad TEXT NOT NULL DEFAULT '')");
     auto catalog = std::make_shared<ProcedureCatalog>();
     // Two statements, in a guard of its own, as the site's procedures write.
     catalog->Register("SL_Test_InsertTwice", [](Connection& c, const Args& args, OutputValues&) {
@@ -53,26 +53,30 @@ class TransactionFailureTest : public ::testing::Test {
     OpenOptions options;
     options.owner = true;
     options.catalog = catalog;
-    conn_ = Connection::Open(site_.connection_string(), options);
+    conn_ = Connection::Open(site().connection_string(), options);
   }
   Connection& conn() { return *conn_; }
   void Insert(int x) { conn().Execute("INSERT INTO T (x) VALUES (?)", {x}); }
   // Counted from the other connection: what the database really keeps.
   long StoredRows() {
-    return site_.owner().Query("SELECT count(*) AS n FROM T").Field("n").AsLong();
+    return site().owner().Query("SELECT count(*) AS n FROM T").Field("n").AsLong();
+  }
+  void TearDown() override {
+    conn_.reset();
+    BackendTest::TearDown();
   }
 
-  TempSite site_;
   std::unique_ptr<Connection> conn_;
 };
 
 // Every way the database can leave a guard's transaction by itself. After
 // it, the operation's procedures catch the error and go on: nothing they do
 // may run in autocommit, and the commit must fail.
-TEST_F(TransactionFailureTest, LostTransactionRefusesEverythingUntilTheOutermostGuardIsGone) {
+TEST_P(TransactionFailureTest, LostTransactionRefusesEverythingUntilTheOutermostGuardIsGone) {
   struct Case {
     const char* what;
     std::function<void(Connection&)> lose;
+    bool sqlite_only = false;
   } cases[] = {
       {"injected full disk",
        [](Connection& c) {
@@ -85,11 +89,13 @@ TEST_F(TransactionFailureTest, LostTransactionRefusesEverythingUntilTheOutermost
          for (int i = 0; i < 1000; ++i) {
            c.Execute("INSERT INTO T (x, pad) VALUES (?, ?)", {i, std::string(4000, 'p')});
          }
-       }},
+       },
+       true},
       {"ROLLBACK sent as a statement", [](Connection& c) { c.Execute("ROLLBACK"); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    if (c.sqlite_only && OnPostgres()) continue;
     {
       Transaction outer(conn());
       Insert(1);
@@ -115,7 +121,7 @@ TEST_F(TransactionFailureTest, LostTransactionRefusesEverythingUntilTheOutermost
     }
     EXPECT_EQ(conn().GuardDepth(), 0);
     EXPECT_FALSE(conn().TransactionLost());
-    conn().LimitGrowth(-1);
+    if (c.sqlite_only) conn().LimitGrowth(-1);
     // The next operation starts afresh.
     {
       Transaction next(conn());
@@ -129,21 +135,24 @@ TEST_F(TransactionFailureTest, LostTransactionRefusesEverythingUntilTheOutermost
 
 // An error inside a write transaction fails the operation as a whole, even
 // when the code that met it caught it and went on.
-TEST_F(TransactionFailureTest, ACaughtErrorInsideAWriteTransactionRefusesTheCommit) {
+TEST_P(TransactionFailureTest, ACaughtErrorInsideAWriteTransactionRefusesTheCommit) {
+  // The first error as each database words it: SQLite's, then PostgreSQL's.
   struct Case {
     const char* what;
     std::function<void(Connection&)> fail;
     const char* first_error;
+    const char* first_error_on_server = nullptr;
   } cases[] = {
       {"statement", [](Connection& c) { c.Execute("INSERT INTO NoSuchTable VALUES (1)"); },
-       "no such table"},
+       "no such table", "\"nosuchtable\" does not exist"},
       {"constraint", [](Connection& c) { c.Execute("INSERT INTO T (x) VALUES (NULL)"); },
-       "NOT NULL"},
-      {"query", [](Connection& c) { c.Query("SELECT NoSuchColumn FROM T"); }, "no such column"},
+       "NOT NULL", "not-null constraint"},
+      {"query", [](Connection& c) { c.Query("SELECT NoSuchColumn FROM T"); }, "no such column",
+       "column \"nosuchcolumn\" does not exist"},
       {"procedure", [](Connection& c) { c.Call("SL_Test_Refuse", {}); },
        "refused by the procedure"},
       {"procedure's statement", [](Connection& c) { c.Call("SL_Test_InsertTwice", {Value()}); },
-       "NOT NULL"},
+       "NOT NULL", "not-null constraint"},
       // An error raised outside the connection (a conversion in the engine)
       // that unwinds a procedure's guard.
       {"guard left by an error",
@@ -158,6 +167,8 @@ TEST_F(TransactionFailureTest, ACaughtErrorInsideAWriteTransactionRefusesTheComm
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    const std::string first_error =
+        OnPostgres() && c.first_error_on_server ? c.first_error_on_server : c.first_error;
     {
       Transaction outer(conn());
       Insert(1);
@@ -168,19 +179,19 @@ TEST_F(TransactionFailureTest, ACaughtErrorInsideAWriteTransactionRefusesTheComm
       }
       EXPECT_TRUE(conn().TransactionFailed());
       EXPECT_FALSE(conn().TransactionLost());
-      EXPECT_NE(conn().TransactionFailure().find(c.first_error), std::string::npos)
+      EXPECT_NE(conn().TransactionFailure().find(first_error), std::string::npos)
           << conn().TransactionFailure();
       Insert(2);  // statements still run: the transaction is whole, only doomed
       const std::string text = ErrorTextOf([&] { outer.Commit(); });
       EXPECT_NE(text.find("nothing of it was saved"), std::string::npos) << text;
-      EXPECT_NE(text.find(c.first_error), std::string::npos) << text;
+      EXPECT_NE(text.find(first_error), std::string::npos) << text;
     }
     EXPECT_EQ(StoredRows(), 0);
     EXPECT_FALSE(conn().TransactionFailed()) << "the next operation starts afresh";
   }
 }
 
-TEST_F(TransactionFailureTest, ErrorsOutsideAWriteTransactionFailNothingLater) {
+TEST_P(TransactionFailureTest, ErrorsOutsideAWriteTransactionFailNothingLater) {
   // A read transaction keeps the catch-and-go-on of checks and reads.
   {
     Transaction read(conn(), Transaction::Mode::kRead);
@@ -202,7 +213,7 @@ TEST_F(TransactionFailureTest, ErrorsOutsideAWriteTransactionFailNothingLater) {
 
 // The hook reaches every statement of an operation, including those a
 // procedure runs and the guards' own, and its k-th fault leaves nothing.
-TEST_F(TransactionFailureTest, FaultHookCountsEveryStatementAndEachFaultLeavesNothing) {
+TEST_P(TransactionFailureTest, FaultHookCountsEveryStatementAndEachFaultLeavesNothing) {
   struct Recorder : FaultHook {
     std::vector<StatementKind> kinds;
     Fault Before(StatementKind kind, std::string_view) override {
@@ -263,7 +274,8 @@ TEST_F(TransactionFailureTest, FaultHookCountsEveryStatementAndEachFaultLeavesNo
 
 // A write on a full disk: the database refuses it and keeps nothing of the
 // transaction; the guard says so and refuses the commit.
-TEST_F(TransactionFailureTest, FullDiskRefusesTheWholeTransaction) {
+TEST_P(TransactionFailureTest, FullDiskRefusesTheWholeTransaction) {
+  if (OnPostgres()) GTEST_SKIP() << "a server's disk is not limited from a test";
   Insert(1);
   conn().LimitGrowth(16 * 1024);
   std::string failure;
@@ -284,6 +296,8 @@ TEST_F(TransactionFailureTest, FullDiskRefusesTheWholeTransaction) {
   Insert(3);
   EXPECT_EQ(StoredRows(), 2);
 }
+
+MDG_ON_BOTH_BACKENDS(TransactionFailureTest);
 
 }  // namespace
 }  // namespace mdg::db

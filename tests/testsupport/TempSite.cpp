@@ -6,6 +6,7 @@
 #include "database/Catalog.h"
 #include "database/Schema.h"
 #include "platform/errors/Error.h"
+#include "testsupport/PostgresServer.h"
 
 namespace mdg::testing {
 
@@ -18,10 +19,44 @@ std::filesystem::path MakeTempDir(const std::string& prefix) {
   return dir;
 }
 
-TempSite::TempSite() : dir_(MakeTempDir("mdg-site")) {
+namespace {
+
+// A site database with the schema and the role's password, made once per
+// test program; every PostgreSQL site is copied from it.
+const std::string& SiteTemplate(PostgresServer& server) {
+  static const std::string name = [&] {
+    const std::string db = server.CreateDatabase();
+    {
+      db::OpenOptions options;
+      options.owner = true;
+      auto owner = db::Connection::Open(server.ConnectionString(db), options);
+      database::CreateSiteSchema(*owner);
+      database::SetApplicationRolePassword(*owner, kTestRolePassword,
+                                           database::HashCost::kTestOnly);
+    }
+    return db;
+  }();
+  return name;
+}
+
+PostgresServer& RequireServer() {
+  PostgresServer* server = PostgresServer::Shared();
+  if (server == nullptr) Raise(err::kDatabaseError, PostgresServer::Unavailable());
+  return *server;
+}
+
+}  // namespace
+
+TempSite::TempSite(db::Backend backend) : backend_(backend), dir_(MakeTempDir("mdg-site")) {
   database::InstallCatalog();
   db::OpenOptions options;
   options.owner = true;
+  if (backend_ == db::Backend::kPostgres) {
+    PostgresServer& server = RequireServer();
+    database_ = server.CreateDatabase(SiteTemplate(server));
+    owner_ = db::Connection::Open(connection_string(), options);
+    return;
+  }
   owner_ = db::Connection::Open(connection_string(), options);
   // A throw-away database need not survive a power cut; without the sync of
   // every commit, fixtures build many times faster.
@@ -32,14 +67,26 @@ TempSite::TempSite() : dir_(MakeTempDir("mdg-site")) {
 
 TempSite::~TempSite() {
   owner_.reset();
+  if (!database_.empty()) {
+    try {
+      RequireServer().DropDatabase(database_);
+    } catch (...) {
+      // the cluster goes with the program anyway
+    }
+  }
   std::error_code ec;
   std::filesystem::remove_all(dir_, ec);
+}
+
+std::string TempSite::connection_string() const {
+  if (backend_ == db::Backend::kPostgres) return RequireServer().ConnectionString(database_);
+  return "sqlite:" + path();
 }
 
 std::unique_ptr<db::Connection> TempSite::OpenInRole() const {
   auto conn = db::Connection::Open(connection_string());
   conn->EnterApplicationRole(database::kApplicationRole, kTestRolePassword);
-  conn->Execute("PRAGMA synchronous = OFF");
+  if (backend_ == db::Backend::kSqlite) conn->Execute("PRAGMA synchronous = OFF");
   return conn;
 }
 

@@ -1,10 +1,14 @@
-// A temporary site database for a test: a fresh SQLite file with the whole
-// schema and the application role's password set, removed when the object
-// goes away.
+// A temporary site database for a test: a fresh SQLite file, or a fresh
+// database on the test program's private PostgreSQL cluster
+// (PostgresServer.h), with the whole schema and the application role's
+// password set, removed when the object goes away.
 //
-//   TempSite site;
+//   TempSite site;                      // SQLite
 //   auto conn = site.OpenInRole();      // a component connection, in the role
 //   site.owner().Execute("INSERT ...");  // set up rows as the owner
+//
+// Tests that run on both databases derive their fixture from BackendTest
+// (BackendTest.h), which skips the PostgreSQL runs when no server can start.
 #pragma once
 
 #include <filesystem>
@@ -20,21 +24,25 @@ inline constexpr const char* kTestRolePassword = "test-role-password";
 
 class TempSite {
  public:
-  TempSite();
+  explicit TempSite(db::Backend backend = db::Backend::kSqlite);
   ~TempSite();
   TempSite(const TempSite&) = delete;
   TempSite& operator=(const TempSite&) = delete;
 
+  db::Backend backend() const { return backend_; }
+  // A folder of the test's own (on SQLite, the one holding the database file).
   const std::filesystem::path& dir() const { return dir_; }
   std::string path() const { return (dir_ / "site.db").string(); }
-  std::string connection_string() const { return "sqlite:" + path(); }
+  std::string connection_string() const;
   // The owner's connection: no role needed.
   db::Connection& owner() { return *owner_; }
   // A new component connection that has entered the application role.
   std::unique_ptr<db::Connection> OpenInRole() const;
 
  private:
+  db::Backend backend_;
   std::filesystem::path dir_;
+  std::string database_;  // on PostgreSQL
   std::unique_ptr<db::Connection> owner_;
 };
 

@@ -193,7 +193,7 @@ class PostgresDriver final : public Driver {
     std::string msg = primary ? primary : PQerrorMessage(pg_);
     while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
     e.message = std::string(what) + ": " + msg +
-                (e.busy ? " (another connection holds what it waited for)" : "");
+                (e.busy ? " (another connection is writing to it)" : "");
     return e;
   }
 

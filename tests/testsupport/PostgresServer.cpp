@@ -1,0 +1,228 @@
+#include "testsupport/PostgresServer.h"
+
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+#include <pwd.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <vector>
+
+#include "testsupport/TempSite.h"
+
+extern char** environ;
+
+namespace mdg::testing {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kSuperuser = "mdg_test_owner";
+constexpr const char* kUnprivilegedUser = "nobody";
+
+std::unique_ptr<PostgresServer>& Slot() {
+  static std::unique_ptr<PostgresServer> slot;
+  return slot;
+}
+std::string& Reason() {
+  static std::string reason;
+  return reason;
+}
+std::once_flag g_started;
+
+// Runs a program (no shell) and waits for it; its output goes to `log`.
+int RunProgram(const std::vector<std::string>& argv, const fs::path& log) {
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  pid_t pid = 0;
+  const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return -1;
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The folder of initdb and pg_ctl, or empty.
+fs::path FindBinaries() {
+  if (const char* env = std::getenv("MDG_PG_BIN"); env && *env) return env;
+  std::error_code ec;
+  fs::path best;
+  int best_version = -1;
+  for (const auto& entry : fs::directory_iterator("/usr/lib/postgresql", ec)) {
+    const fs::path bin = entry.path() / "bin";
+    const int version = std::atoi(entry.path().filename().c_str());
+    if (fs::exists(bin / "initdb") && fs::exists(bin / "pg_ctl") && version > best_version) {
+      best = bin;
+      best_version = version;
+    }
+  }
+  if (!best.empty()) return best;
+  if (const char* path = std::getenv("PATH")) {
+    std::string all(path);
+    std::size_t start = 0;
+    while (start <= all.size()) {
+      const std::size_t end = all.find(':', start);
+      const fs::path dir = all.substr(start, end == std::string::npos ? end : end - start);
+      if (!dir.empty() && fs::exists(dir / "initdb") && fs::exists(dir / "pg_ctl")) return dir;
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+  }
+  return {};
+}
+
+std::string Tail(const fs::path& log) {
+  std::ifstream in(log);
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return all.size() > 600 ? all.substr(all.size() - 600) : all;
+}
+
+// Stops the program's cluster after the last test.
+class StopServerEnvironment : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    if (Slot()) Slot()->Stop();
+  }
+};
+
+}  // namespace
+
+PostgresServer* PostgresServer::Shared() {
+  std::call_once(g_started, [] {
+    std::unique_ptr<PostgresServer> server(new PostgresServer());
+    std::string why;
+    if (server->Start(why)) {
+      Slot() = std::move(server);
+      ::testing::AddGlobalTestEnvironment(new StopServerEnvironment);
+    } else {
+      Reason() = "no PostgreSQL server for the tests: " + why;
+    }
+  });
+  return Slot().get();
+}
+
+const std::string& PostgresServer::Unavailable() {
+  return Reason();
+}
+
+bool PostgresServer::Start(std::string& why) {
+  bin_ = FindBinaries();
+  if (bin_.empty()) {
+    why = "initdb and pg_ctl were not found (install the postgresql package, or set MDG_PG_BIN)";
+    return false;
+  }
+  dir_ = MakeTempDir("mdg-pg");
+  const fs::path data = dir_ / "data";
+  const fs::path log = dir_ / "server.log";
+  std::vector<std::string> as;
+  if (::geteuid() == 0) {
+    const passwd* pw = ::getpwnam(kUnprivilegedUser);
+    if (pw == nullptr) {
+      why = std::string("running as root, and there is no user \"") + kUnprivilegedUser + "\"";
+      return false;
+    }
+    if (::chown(dir_.c_str(), pw->pw_uid, pw->pw_gid) != 0) {
+      why = "cannot hand the cluster's folder to " + std::string(kUnprivilegedUser);
+      return false;
+    }
+    as = {"runuser", "-u", kUnprivilegedUser, "--"};
+    as_nobody_ = true;
+  }
+  const auto run = [&](std::vector<std::string> argv) {
+    argv.insert(argv.begin(), as.begin(), as.end());
+    return RunProgram(argv, log);
+  };
+  // Throw-away data: no sync to disk, no TCP port, only the folder's socket.
+  if (run({(bin_ / "initdb").string(), "-D", data.string(), "-U", kSuperuser, "--auth=trust",
+           "--encoding=UTF8", "--locale=C.UTF-8", "--no-sync"}) != 0) {
+    why = "initdb failed: " + Tail(log);
+    return false;
+  }
+  const std::string options = "-c listen_addresses='' -c unix_socket_directories='" +
+                              dir_.string() +
+                              "' -c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+                              " -c max_connections=200";
+  if (run({(bin_ / "pg_ctl").string(), "-D", data.string(), "-l", (dir_ / "postgres.log").string(),
+           "-o", options, "-w", "-t", "60", "start"}) != 0) {
+    why = "the server did not start: " + Tail(log) + Tail(dir_ / "postgres.log");
+    return false;
+  }
+  running_ = true;
+  return true;
+}
+
+void PostgresServer::Stop() {
+  if (running_) {
+    std::vector<std::string> argv = {(bin_ / "pg_ctl").string(),
+                                     "-D",
+                                     (dir_ / "data").string(),
+                                     "-m",
+                                     "immediate",
+                                     "-w",
+                                     "stop"};
+    if (as_nobody_) argv.insert(argv.begin(), {"runuser", "-u", kUnprivilegedUser, "--"});
+    RunProgram(argv, dir_ / "server.log");
+    running_ = false;
+  }
+  if (!dir_.empty()) {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+    dir_.clear();
+  }
+}
+
+PostgresServer::~PostgresServer() {
+  Stop();
+}
+
+std::string PostgresServer::ConnectionString(const std::string& database) const {
+  return "host=" + dir_.string() + " port=5432 user=" + kSuperuser + " dbname=" + database;
+}
+
+void PostgresServer::Admin(const std::string& sql) const {
+  PGconn* pg = PQconnectdb(ConnectionString("postgres").c_str());
+  std::string error;
+  if (PQstatus(pg) != CONNECTION_OK) {
+    error = PQerrorMessage(pg);
+  } else {
+    PGresult* r = PQexec(pg, sql.c_str());
+    if (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK) {
+      error = PQresultErrorMessage(r);
+    }
+    PQclear(r);
+  }
+  PQfinish(pg);
+  if (!error.empty()) throw std::runtime_error(sql + ": " + error);
+}
+
+std::string PostgresServer::CreateDatabase(const std::string& tmpl) {
+  const std::string name = "mdg_test_" + std::to_string(++databases_);
+  Admin("CREATE DATABASE " + name + (tmpl.empty() ? "" : " TEMPLATE " + tmpl) +
+        " STRATEGY FILE_COPY");
+  return name;
+}
+
+void PostgresServer::DropDatabase(const std::string& name) {
+  Admin("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
+}
+
+}  // namespace mdg::testing
