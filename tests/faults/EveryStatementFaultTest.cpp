@@ -13,6 +13,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -150,6 +151,10 @@ struct Operation {
   const char* name;
   std::function<std::unique_ptr<Run>()> make;
 };
+
+void PrintTo(const Operation& op, std::ostream* os) {
+  *os << op.name;
+}
 
 const Operation kOperations[] = {
     {"SaveOfANewGroup",
