@@ -41,16 +41,20 @@ void CopyMasterDoorGroup(Long from_id, const std::string& name) {
     return;
   }
   const Long new_id = db::OutputByName(outputs, "NewMDGID").AsLong();
-  s.BeforeDGListEmpty = true;
-  db::Recordset rs = Db().Call("SL_MDG_FetchDoorGroupDetailsByMDG", {new_id});
-  Long n = 0;
-  for (; !rs.IsEOF(); rs.MoveNext(), ++n) {
-    s.AfterMDGDoorGroups.ReDimPreserve(n);
-    s.AfterMDGDoorGroups[n].DoorGroupID = rs.Field("DoorGroupID").AsLong();
-    s.AfterMDGDoorGroups[n].DoorGroupName = rs.Field("DoorGroupName").AsString();
-  }
-  s.AfterDGListEmpty = n == 0;
-  OperatorLogging(kAuditAdded, new_id, name);
+  // The copy is kept from here on: the host hears of it even when its audit
+  // entries cannot be written (that failure is reported on its own).
+  GuardVoid(ComponentLocation("SaveAsTimerProc"), new_id, [&] {
+    s.BeforeDGListEmpty = true;
+    db::Recordset rs = Db().Call("SL_MDG_FetchDoorGroupDetailsByMDG", {new_id});
+    Long n = 0;
+    for (; !rs.IsEOF(); rs.MoveNext(), ++n) {
+      s.AfterMDGDoorGroups.ReDimPreserve(n);
+      s.AfterMDGDoorGroups[n].DoorGroupID = rs.Field("DoorGroupID").AsLong();
+      s.AfterMDGDoorGroups[n].DoorGroupName = rs.Field("DoorGroupName").AsString();
+    }
+    s.AfterDGListEmpty = n == 0;
+    OperatorLogging(kAuditAdded, new_id, name);
+  });
   NotifyParent(new_id, "ADD", name);
 }
 

@@ -189,6 +189,25 @@ TEST_F(SaveAsTest, ADatabaseFailureIsLoggedAndTheComponentServesTheNextRequest) 
                 "ADD:" + std::to_string(IdOf("Copy of Main")) + ":Copy of Main", "SHUTDOWN2:0:"}));
 }
 
+// Once the database has kept the copy, the host hears of it, even when the
+// copy's door groups cannot be read back for the audit trail.
+TEST_F(SaveAsTest, AKeptCopyIsReportedWhenItsAuditEntriesCannotBeWritten) {
+  env.connection->SetProcedureCatalog(testing::CatalogOverriding(
+      "SL_MDG_FetchDoorGroupDetailsByMDG",
+      [](db::Connection&, const db::Args&, db::OutputValues&) -> db::Recordset {
+        Raise(err::kDatabaseError, "the connection was lost");
+      }));
+  answer = [](FSaveAs& d) { Accept(d, "Copy of Main"); };
+  SaveAsAndRunTimer(5);
+
+  const Long copy = IdOf("Copy of Main");
+  EXPECT_EQ(
+      env.host->CallBacks(),
+      (std::vector<std::string>{"ADD:" + std::to_string(copy) + ":Copy of Main", "SHUTDOWN2:0:"}));
+  EXPECT_EQ(env.host->ErrorLocations(),
+            std::vector<std::string>{"MasterDoorGroups.TolvekMasterDoorGroup:SaveAsTimerProc"});
+}
+
 TEST_F(SaveAsTest, TheHourglassShowsDuringTheCopyAndThePointerIsPutBack) {
   struct Case {
     const char* name;
