@@ -492,6 +492,9 @@ void GenerateDemoSite(db::Connection& owner, unsigned seed) {
   LeaveOneZoneFree(owner, state);
   AddDemoOperators(owner);
   tx.Commit();
+  // A server plans its queries from statistics, which a site filled at once
+  // does not have yet.
+  if (owner.backend() == db::Backend::kPostgres) owner.Execute("ANALYZE");
 }
 
 }  // namespace mdg::database

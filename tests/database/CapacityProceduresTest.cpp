@@ -3,8 +3,8 @@
 // zone that two door groups share takes two slots).
 #include <gtest/gtest.h>
 
+#include "testsupport/BackendTest.h"
 #include "testsupport/SiteBuilder.h"
-#include "testsupport/TempSite.h"
 
 namespace mdg::database {
 namespace {
@@ -30,10 +30,12 @@ std::vector<testing::ZoneRef> ZonesOf(long controller, const std::vector<int>& i
 // has both of its zones in use.
 // Standard access zones on Echo (7): Hall 1-5, Annex 4-6, Roof 9, Wing 1-4.
 // Yard is on Foxtrot (8), Gate on Alpha. Main holds Hall, Yard and Gate.
-class CapacityProcedures : public ::testing::Test {
+class CapacityProcedures : public testing::BackendTest {
  protected:
   void SetUp() override {
-    SiteBuilder(site_.owner())
+    BackendTest::SetUp();
+    if (IsSkipped()) return;
+    SiteBuilder(site().owner())
         .Controller(1, {.name = "Alpha", .zones = {1}, .mazPool = 2})
         .Controller(2, {.name = "Bravo", .mazPool = 1})
         .Controller(3, {.name = "Charlie", .mazPool = 0})
@@ -51,18 +53,16 @@ class CapacityProcedures : public ::testing::Test {
         .MasterAccessZone(1, 1, {1}, {5})
         .MasterAccessZone(4, 1, {1}, {5})
         .MasterAccessZone(4, 2, {2}, {6});
-    site_.owner().Execute(
+    site().owner().Execute(
         "INSERT INTO MasterDoorGroupsToMAZs (MasterDoorGroupID, ControllerMasterAccessZoneID)"
         " SELECT 6, ControllerMasterAccessZoneID FROM ControllerMasterAccessZones"
         " WHERE ControllerID = 2");
-    conn_ = site_.OpenInRole();
+    conn_ = site().OpenInRole();
   }
-
-  testing::TempSite site_;
   std::unique_ptr<db::Connection> conn_;
 };
 
-TEST_F(CapacityProcedures, AControllerIsAvailableWhileItHasAFreeZone) {
+TEST_P(CapacityProcedures, AControllerIsAvailableWhileItHasAFreeZone) {
   const struct {
     long controller;
     long freeZones;  // 0: no row
@@ -84,7 +84,7 @@ TEST_F(CapacityProcedures, AControllerIsAvailableWhileItHasAFreeZone) {
   EXPECT_TRUE(conn_->Call("SL_MDG_ControllersMAZAvailability", {1}).IsEOF());
 }
 
-TEST_F(CapacityProcedures, ListedControllersWithoutAFreeZone) {
+TEST_P(CapacityProcedures, ListedControllersWithoutAFreeZone) {
   const struct {
     const char* list;
     std::vector<long> runOut;  // by name
@@ -102,14 +102,14 @@ TEST_F(CapacityProcedures, ListedControllersWithoutAFreeZone) {
   EXPECT_EQ(rs.Field("controller_name").AsString(), "Charlie");
 }
 
-TEST_F(CapacityProcedures, DoorGroupsOnTheControllersThatRunOut) {
+TEST_P(CapacityProcedures, DoorGroupsOnTheControllersThatRunOut) {
   auto rs = conn_->Call("SL_MDG_FetchDoorGroupsWhoseControllersRunOutOfMAZ", {"20,25,26", "7,8"});
   EXPECT_EQ(LongColumn(rs, "DoorGroupID"), (std::vector<long>{20, 25}));
   EXPECT_EQ(rs.Field("DoorGroupName").AsString(), "Hall");
   EXPECT_EQ(rs.Field("Controller_name").AsString(), "Echo");
 }
 
-TEST_F(CapacityProcedures, DoorGroupsNeedingMoreThanEightSlotsOnAController) {
+TEST_P(CapacityProcedures, DoorGroupsNeedingMoreThanEightSlotsOnAController) {
   const struct {
     const char* what;
     const char* doorGroups;
@@ -132,7 +132,7 @@ TEST_F(CapacityProcedures, DoorGroupsNeedingMoreThanEightSlotsOnAController) {
   }
 }
 
-TEST_F(CapacityProcedures, ControllersNeedingMoreThanEightSlotsAfterADoorGroupChange) {
+TEST_P(CapacityProcedures, ControllersNeedingMoreThanEightSlotsAfterADoorGroupChange) {
   // The changed door group is not listed; it brings at least one zone to
   // each listed controller.
   const struct {
@@ -156,7 +156,7 @@ TEST_F(CapacityProcedures, ControllersNeedingMoreThanEightSlotsAfterADoorGroupCh
   }
 }
 
-TEST_F(CapacityProcedures, ControllersAGroupKeepsThroughItsOtherDoorGroups) {
+TEST_P(CapacityProcedures, ControllersAGroupKeepsThroughItsOtherDoorGroups) {
   const struct {
     long masterDoorGroup;
     long changedDoorGroup;
@@ -173,6 +173,8 @@ TEST_F(CapacityProcedures, ControllersAGroupKeepsThroughItsOtherDoorGroups) {
         << tc.masterDoorGroup << " without " << tc.changedDoorGroup << ", listed " << tc.listed;
   }
 }
+
+MDG_ON_BOTH_BACKENDS(CapacityProcedures);
 
 }  // namespace
 }  // namespace mdg::database

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/BackendTest.h"
 #include "testsupport/SiteBuilder.h"
-#include "testsupport/TempSite.h"
 
 namespace mdg::database {
 namespace {
@@ -23,10 +23,12 @@ using testing::SiteBuilder;
 //   Stairs (11) = 1:3       held by group 8
 //   Garage (12) = 2:1       held by group 7
 // Every credential holds function 1 at group 5, except where noted.
-class ConflictProcedures : public ::testing::Test {
+class ConflictProcedures : public testing::BackendTest {
  protected:
   void SetUp() override {
-    SiteBuilder b(site_.owner());
+    BackendTest::SetUp();
+    if (IsSkipped()) return;
+    SiteBuilder b(site().owner());
     b.Controller(1, {.name = "North", .zones = {1, 2, 3}})
         .Controller(2, {.name = "South", .zones = {1}})
         .DoorGroup(10, "Lobby", {{1, 1}, {1, 2}})
@@ -75,14 +77,12 @@ class ConflictProcedures : public ::testing::Test {
         .FunctionGroupExtension(32, 21, " 3")
         .ExtensionFunction(44, 32, 7, 2)
         .ExtensionFunction(45, 32, 5, 1);
-    conn_ = site_.OpenInRole();
+    conn_ = site().OpenInRole();
   }
-
-  testing::TempSite site_;
   std::unique_ptr<db::Connection> conn_;
 };
 
-TEST_F(ConflictProcedures, CredentialsThatWouldHoldTwoFunctionsForOneDoor) {
+TEST_P(ConflictProcedures, CredentialsThatWouldHoldTwoFunctionsForOneDoor) {
   const struct {
     const char* procedure;
     const char* list;
@@ -108,7 +108,7 @@ TEST_F(ConflictProcedures, CredentialsThatWouldHoldTwoFunctionsForOneDoor) {
   }
 }
 
-TEST_F(ConflictProcedures, ACredentialRowNamesTheDoorGroupAndTheController) {
+TEST_P(ConflictProcedures, ACredentialRowNamesTheDoorGroupAndTheController) {
   auto rs = conn_->Call("kek_FetchConflictingCredentialsControllersforMDG", {5, "10,12"});
   ASSERT_EQ(rs.RecordCount(), 3);
   EXPECT_EQ(rs.Field("DoorGroupName").AsString(), "Garage");
@@ -118,7 +118,7 @@ TEST_F(ConflictProcedures, ACredentialRowNamesTheDoorGroupAndTheController) {
   EXPECT_EQ(rs.Field("ControllerID").AsLong(), 1);
 }
 
-TEST_F(ConflictProcedures, ExtensionsThatWouldHoldTwoFunctionsForOneDoor) {
+TEST_P(ConflictProcedures, ExtensionsThatWouldHoldTwoFunctionsForOneDoor) {
   const struct {
     const char* procedure;
     const char* list;
@@ -138,7 +138,7 @@ TEST_F(ConflictProcedures, ExtensionsThatWouldHoldTwoFunctionsForOneDoor) {
   }
 }
 
-TEST_F(ConflictProcedures, AnExtensionRowCarriesWhatTheWarningShows) {
+TEST_P(ConflictProcedures, AnExtensionRowCarriesWhatTheWarningShows) {
   auto rs = conn_->Call("kek_FetchConflictingFunctionGroupControllersforMDG", {5, "10"});
   ASSERT_FALSE(rs.IsEOF());
   EXPECT_EQ(rs.Field("DoorGroupName").AsString(), "Lobby");
@@ -442,8 +442,11 @@ INSTANTIATE_TEST_SUITE_P(SmallSites, ConflictRule, ::testing::ValuesIn(kRuleCase
 // door of a listed controller that the group does not hold yet counts, so
 // functions on different doors of one controller are warned about; with the
 // doors they are not.
-TEST(ConflictRulePerController, WarnsAboutEveryDoorOfTheControllerTheGroupMayGain) {
-  testing::TempSite site;
+class ConflictRulePerControllerTest : public testing::OnBothBackends {};
+class ConflictRuleArgumentsTest : public testing::OnBothBackends {};
+
+TEST_P(ConflictRulePerControllerTest, WarnsAboutEveryDoorOfTheControllerTheGroupMayGain) {
+  testing::TempSite site(GetParam());
   SiteBuilder(site.owner())
       .Controller(1, {.zones = {1, 2, 3}})
       .DoorGroup(10, "Main doors", {{1, 1}})
@@ -464,8 +467,8 @@ TEST(ConflictRulePerController, WarnsAboutEveryDoorOfTheControllerTheGroupMayGai
             std::vector<long>{});
 }
 
-TEST(ConflictRuleArguments, AChangeCheckTakesTwoOrFourArguments) {
-  testing::TempSite site;
+TEST_P(ConflictRuleArgumentsTest, AChangeCheckTakesTwoOrFourArguments) {
+  testing::TempSite site(GetParam());
   auto conn = site.OpenInRole();
   for (const char* proc : {"kek_FetchConflictingCredentialsControllersforMDGDueToDGChange",
                            "kek_FetchConflictingFunctionGroupControllersforMDGDueToDGChange"}) {
@@ -475,6 +478,10 @@ TEST(ConflictRuleArguments, AChangeCheckTakesTwoOrFourArguments) {
     EXPECT_ANY_THROW(conn->Call(proc, {5, "1", "3;4", 10})) << proc;
   }
 }
+
+MDG_ON_BOTH_BACKENDS(ConflictProcedures);
+MDG_ON_BOTH_BACKENDS(ConflictRulePerControllerTest);
+MDG_ON_BOTH_BACKENDS(ConflictRuleArgumentsTest);
 
 }  // namespace
 }  // namespace mdg::database

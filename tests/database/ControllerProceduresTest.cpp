@@ -3,16 +3,18 @@
 #include <gtest/gtest.h>
 
 #include "database/Catalog.h"
+#include "testsupport/BackendTest.h"
 #include "testsupport/SiteBuilder.h"
-#include "testsupport/TempSite.h"
 
 namespace mdg::database {
 namespace {
 
 using testing::SiteBuilder;
 
-TEST(ControllerProcedures, NamesAndAddressesComeFromTheControllersRow) {
-  testing::TempSite site;
+class ControllerProceduresTest : public testing::OnBothBackends {};
+
+TEST_P(ControllerProceduresTest, NamesAndAddressesComeFromTheControllersRow) {
+  testing::TempSite site(GetParam());
   SiteBuilder(site.owner())
       .Controller(7, {.name = "North Gate", .portAddr = 3, .xAddr = 12, .dtAddr = 9})
       .Controller(8, {.name = "South", .portAddr = 4, .dtAddr = 2});
@@ -85,6 +87,8 @@ TEST(CoreCatalog, EveryCoreProcedureIsRegisteredByName) {
   const auto catalog = SiteCatalog();
   for (const char* name : names) EXPECT_NE(catalog->Find(name), nullptr) << name;
 }
+
+MDG_ON_BOTH_BACKENDS(ControllerProceduresTest);
 
 }  // namespace
 }  // namespace mdg::database

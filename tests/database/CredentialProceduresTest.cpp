@@ -6,8 +6,8 @@
 #include <tuple>
 
 #include "platform/errors/Error.h"
+#include "testsupport/BackendTest.h"
 #include "testsupport/SiteBuilder.h"
-#include "testsupport/TempSite.h"
 
 namespace mdg::database {
 namespace {
@@ -22,10 +22,12 @@ using Stored = std::set<std::tuple<long, long, long>>;
 // Group 5 holds direct credentials 100..105 of every kind; function group 3
 // (credentials 100, 110 and the template 211) is extended to it. Group 6 has credential 106
 // directly and function group 4 (credentials 110, 112).
-class CredentialProcedures : public ::testing::Test {
+class CredentialProcedures : public testing::BackendTest {
  protected:
   void SetUp() override {
-    SiteBuilder(site_.owner())
+    BackendTest::SetUp();
+    if (IsSkipped()) return;
+    SiteBuilder(site().owner())
         .Controller(7, {.zones = {2}})
         .Controller(9, {.zones = {1}})
         .DoorGroup(10, "Lobby", {{7, 2}, {9, 1}})
@@ -53,7 +55,7 @@ class CredentialProcedures : public ::testing::Test {
         .FunctionGroup(4, "Guards", {110, 112})
         .FunctionGroupExtension(40, 4, " 3")
         .ExtensionFunction(400, 40, 6, 1);
-    conn_ = site_.OpenInRole();
+    conn_ = site().OpenInRole();
   }
   Stored StoredZones(long group) {
     auto rs = conn_->Query(
@@ -67,12 +69,10 @@ class CredentialProcedures : public ::testing::Test {
     }
     return s;
   }
-
-  testing::TempSite site_;
   std::unique_ptr<db::Connection> conn_;
 };
 
-TEST_F(CredentialProcedures, BatchProceduresStoreWhatIsDownloaded) {
+TEST_P(CredentialProcedures, BatchProceduresStoreWhatIsDownloaded) {
   const struct {
     const char* procedure;
     db::Args args;
@@ -88,7 +88,7 @@ TEST_F(CredentialProcedures, BatchProceduresStoreWhatIsDownloaded) {
       {"SL_MDG_BatchDeletePanelCredential", {5, 9}, {{7, 100, 2}, {7, 104, 2}}},
       {"SL_MDG_BatchDeletePanelCredential", {5, 7}, {}},
   };
-  SiteBuilder(site_.owner()).PanelCredentialZone(7, 6, 106, 4);
+  SiteBuilder(site().owner()).PanelCredentialZone(7, 6, 106, 4);
   for (const auto& step : steps) {
     conn_->Call(step.procedure, step.args);
     EXPECT_EQ(StoredZones(5), step.after) << step.procedure;
@@ -96,7 +96,7 @@ TEST_F(CredentialProcedures, BatchProceduresStoreWhatIsDownloaded) {
   }
 }
 
-TEST_F(CredentialProcedures, BatchProceduresRefuseAZoneIndexOutsideOneTo255) {
+TEST_P(CredentialProcedures, BatchProceduresRefuseAZoneIndexOutsideOneTo255) {
   for (int index : {0, 256, -1}) {
     EXPECT_THROW(conn_->Call("SL_MDG_BatchCreatePanelCredentialZone", {5, 7, index}), VbError)
         << index;
@@ -104,7 +104,7 @@ TEST_F(CredentialProcedures, BatchProceduresRefuseAZoneIndexOutsideOneTo255) {
   EXPECT_TRUE(StoredZones(5).empty());
 }
 
-TEST_F(CredentialProcedures,
+TEST_P(CredentialProcedures,
        FunctionGroupCredentialsAreAddedOnceAndDeletedOnlyWhenNothingElseHoldsThem) {
   auto toAdd = [&] {
     return LongColumn(
@@ -139,7 +139,7 @@ TEST_F(CredentialProcedures,
       << "group 6's credentials must stay";
 }
 
-TEST_F(CredentialProcedures, UsersAndCredentialsOfAGroupComeOncePerCredential) {
+TEST_P(CredentialProcedures, UsersAndCredentialsOfAGroupComeOncePerCredential) {
   auto rs = conn_->Call("SL_MDG_FetchMasterDoorGroupUsersAndCredentials", {5});
   EXPECT_EQ(LongColumn(rs, "CredentialID"), (std::vector<long>{100, 101, 102, 103, 104}));
   EXPECT_EQ(LongColumn(rs, "IsTemplate"), (std::vector<long>{0, 1, 0, 0, 0}));
@@ -155,13 +155,13 @@ TEST_F(CredentialProcedures, UsersAndCredentialsOfAGroupComeOncePerCredential) {
   EXPECT_EQ(
       LongColumn(conn_->Call("SL_MDG_FetchMasterDoorGroupUserCredentials", {5}), "CredentialID"),
       (std::vector<long>{100}));
-  SiteBuilder(site_.owner()).MasterDoorGroup(8, "Empty", {});
+  SiteBuilder(site().owner()).MasterDoorGroup(8, "Empty", {});
   EXPECT_TRUE(conn_->Call("SL_MDG_FetchMasterDoorGroupUserCredentials", {8}).IsEOF());
 }
 
-TEST_F(CredentialProcedures, DeletingAGroupsFunctionsLeavesOtherGroupsAlone) {
+TEST_P(CredentialProcedures, DeletingAGroupsFunctionsLeavesOtherGroupsAlone) {
   conn_->Call("SL_MDG_BatchCreatePanelCredentialZone", {5, 7, 1});
-  SiteBuilder(site_.owner()).PanelCredentialZone(7, 6, 106, 4);
+  SiteBuilder(site().owner()).PanelCredentialZone(7, 6, 106, 4);
   conn_->Call("SL_MDG_DeleteUserCredentialFunctionbyMDG", {5});
   EXPECT_TRUE(conn_->Call("SL_MDG_FetchMasterDoorGroupUserCredentials", {5}).IsEOF());
   EXPECT_TRUE(StoredZones(5).empty());
@@ -173,9 +173,11 @@ TEST_F(CredentialProcedures, DeletingAGroupsFunctionsLeavesOtherGroupsAlone) {
 
 // A large group: the batch procedures touch every credential with one
 // statement each, however many there are.
-TEST(CredentialProceduresAtScale, AHundredThousandCredentialsAreStoredByOneStatement) {
+class CredentialProceduresAtScaleTest : public testing::OnBothBackends {};
+
+TEST_P(CredentialProceduresAtScaleTest, AHundredThousandCredentialsAreStoredByOneStatement) {
   constexpr long kCount = 100000;
-  testing::TempSite site;
+  testing::TempSite site(GetParam());
   SiteBuilder(site.owner())
       .Controller(7, {.zones = {2}})
       .DoorGroup(10, "Lobby", {{7, 2}})
@@ -203,6 +205,9 @@ TEST(CredentialProceduresAtScale, AHundredThousandCredentialsAreStoredByOneState
   // answered with one row, not with the whole group.
   EXPECT_EQ(conn->Call("SL_MDG_FetchMasterDoorGroupUserCredentials", {5}).RecordCount(), 1);
 }
+
+MDG_ON_BOTH_BACKENDS(CredentialProcedures);
+MDG_ON_BOTH_BACKENDS(CredentialProceduresAtScaleTest);
 
 }  // namespace
 }  // namespace mdg::database

@@ -3,12 +3,14 @@
 // zones, as if the component had saved them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <map>
 #include <set>
 
 #include "database/demo/DemoSite.h"
+#include "testsupport/BackendTest.h"
 #include "testsupport/SiteBuilder.h"
-#include "testsupport/TempSite.h"
 
 namespace mdg::database {
 namespace {
@@ -37,19 +39,28 @@ std::string Fingerprint(db::Connection& c) {
                           "PanelFunctionGroupExtensionZones",
                           "HostOperators",
                           "HostPermissions"};
+  // Each table's rows in a fixed order of their own: a server keeps no
+  // insertion order.
   std::string out;
   for (const char* table : tables) {
-    auto rs = c.Query("SELECT * FROM " + std::string(table) + " ORDER BY rowid");
+    auto rs = c.Query("SELECT * FROM " + std::string(table));
+    std::vector<std::string> lines;
     for (const auto& row : rs.Rows()) {
-      for (const auto& v : row) out += v.ToLogText() + "|";
-      out += "\n";
+      std::string line;
+      for (const auto& v : row) line += v.ToLogText() + "|";
+      lines.push_back(std::move(line));
     }
+    std::sort(lines.begin(), lines.end());
+    out += std::string(table) + "\n";
+    for (const auto& line : lines) out += line + "\n";
   }
   return out;
 }
 
-TEST(DemoSite, TheSameSeedGivesTheSameSite) {
-  testing::TempSite a, b, c;
+class DemoSiteTest : public testing::OnBothBackends {};
+
+TEST_P(DemoSiteTest, TheSameSeedGivesTheSameSite) {
+  testing::TempSite a(GetParam()), b(GetParam()), c(GetParam());
   GenerateDemoSite(a.owner(), 7);
   GenerateDemoSite(b.owner(), 7);
   GenerateDemoSite(c.owner(), 8);
@@ -58,8 +69,8 @@ TEST(DemoSite, TheSameSeedGivesTheSameSite) {
   EXPECT_NE(fa, Fingerprint(c.owner()));
 }
 
-TEST(DemoSite, ShowsWhatADemonstrationNeeds) {
-  testing::TempSite site;
+TEST_P(DemoSiteTest, ShowsWhatADemonstrationNeeds) {
+  testing::TempSite site(GetParam());
   GenerateDemoSite(site.owner(), 1);
   const struct {
     const char* what;
@@ -107,9 +118,9 @@ TEST(DemoSite, ShowsWhatADemonstrationNeeds) {
   }
 }
 
-TEST(DemoSite, MasterDoorGroupZonesHoldExactlyTheirDoorGroupsZones) {
+TEST_P(DemoSiteTest, MasterDoorGroupZonesHoldExactlyTheirDoorGroupsZones) {
   for (unsigned seed : {1u, 2u, 3u}) {
-    testing::TempSite site;
+    testing::TempSite site(GetParam());
     auto& c = site.owner();
     GenerateDemoSite(c, seed);
     auto groups = c.Query("SELECT MasterDoorGroupID FROM MasterDoorGroups");
@@ -143,10 +154,10 @@ TEST(DemoSite, MasterDoorGroupZonesHoldExactlyTheirDoorGroupsZones) {
 // on purpose (credential 1001 at "Secure Areas" and "Night Shift", found
 // from both), and exactly one controller has a single master access zone
 // left.
-TEST(DemoSite, HoldsOneConflictAndOneNearlyFullControllerOnPurpose) {
+TEST_P(DemoSiteTest, HoldsOneConflictAndOneNearlyFullControllerOnPurpose) {
   for (unsigned seed : {1u, 2u, 3u}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    testing::TempSite site;
+    testing::TempSite site(GetParam());
     auto& c = site.owner();
     GenerateDemoSite(c, seed);
     auto groups = c.Query("SELECT MasterDoorGroupID, MasterDoorGroupName FROM MasterDoorGroups");
@@ -175,6 +186,8 @@ TEST(DemoSite, HoldsOneConflictAndOneNearlyFullControllerOnPurpose) {
         1);
   }
 }
+
+MDG_ON_BOTH_BACKENDS(DemoSiteTest);
 
 }  // namespace
 }  // namespace mdg::database

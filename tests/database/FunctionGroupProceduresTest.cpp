@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/errors/Error.h"
+#include "testsupport/BackendTest.h"
 #include "testsupport/SiteBuilder.h"
-#include "testsupport/TempSite.h"
 
 namespace mdg::database {
 namespace {
@@ -14,10 +14,12 @@ using testing::LongColumn;
 using testing::SiteBuilder;
 
 // Function groups 3 and 4 are extended to group 5, 4 also to group 6.
-class FunctionGroupProcedures : public ::testing::Test {
+class FunctionGroupProcedures : public testing::BackendTest {
  protected:
   void SetUp() override {
-    SiteBuilder(site_.owner())
+    BackendTest::SetUp();
+    if (IsSkipped()) return;
+    SiteBuilder(site().owner())
         .Controller(7, {.zones = {2}})
         .Controller(9, {.zones = {1}})
         .DoorGroup(10, "Lobby", {{7, 2}})
@@ -34,19 +36,17 @@ class FunctionGroupProcedures : public ::testing::Test {
         .ExtensionFunction(310, 31, 5, 2)
         .ExtensionFunction(400, 40, 5, 9)  // a function the site does not know
         .ExtensionFunction(401, 40, 6, 1);
-    conn_ = site_.OpenInRole();
+    conn_ = site().OpenInRole();
   }
   long NextIndex(long controller) {
     return conn_->Call("kek_GetNextAvailableFunctionGroupIndex", {controller})
         .Field("FGIndex")
         .AsLong();
   }
-
-  testing::TempSite site_;
   std::unique_ptr<db::Connection> conn_;
 };
 
-TEST_F(FunctionGroupProcedures, NextIndexIsTheLowestFreeOneOrZero) {
+TEST_P(FunctionGroupProcedures, NextIndexIsTheLowestFreeOneOrZero) {
   const struct {
     const char* what;
     std::vector<int> taken;  // on controller 7, besides 1..takenUpTo
@@ -60,7 +60,7 @@ TEST_F(FunctionGroupProcedures, NextIndexIsTheLowestFreeOneOrZero) {
       {"all taken", {}, 255, 0},
   };
   for (const auto& tc : cases) {
-    auto& owner = site_.owner();
+    auto& owner = site().owner();
     owner.Execute("DELETE FROM FunctionGroupIDtoFGIndex");
     SiteBuilder builder(owner);
     builder.FunctionGroupIndex(3, 9, 1);  // another controller's index changes nothing
@@ -70,7 +70,7 @@ TEST_F(FunctionGroupProcedures, NextIndexIsTheLowestFreeOneOrZero) {
   }
 }
 
-TEST_F(FunctionGroupProcedures, ExtensionsOfAGroupComeWithTheirIdsAndNames) {
+TEST_P(FunctionGroupProcedures, ExtensionsOfAGroupComeWithTheirIdsAndNames) {
   auto rs = conn_->Call("SL_MDG_FetchFunctionGroupExtbyMasterDoorGroup", {5});
   EXPECT_EQ(LongColumn(rs, "FunctionGroupID"), (std::vector<long>{3, 3, 4}));
   EXPECT_EQ(LongColumn(rs, "FunctiongroupExtensionFunctionID"), (std::vector<long>{300, 310, 400}));
@@ -92,7 +92,7 @@ TEST_F(FunctionGroupProcedures, ExtensionsOfAGroupComeWithTheirIdsAndNames) {
             " 3");
 }
 
-TEST_F(FunctionGroupProcedures, FunctionGroupsOfOneOrSeveralGroups) {
+TEST_P(FunctionGroupProcedures, FunctionGroupsOfOneOrSeveralGroups) {
   const struct {
     db::Value groups;
     std::vector<long> expected;
@@ -107,7 +107,7 @@ TEST_F(FunctionGroupProcedures, FunctionGroupsOfOneOrSeveralGroups) {
   }
 }
 
-TEST_F(FunctionGroupProcedures, AListWithAnythingButDigitsCommasAndBlanksIsRefused) {
+TEST_P(FunctionGroupProcedures, AListWithAnythingButDigitsCommasAndBlanksIsRefused) {
   const char* refused[] = {
       "5;6", "5 6", "5,a", "-5", "5) OR (1=1", "5\t,6", "0x10", "99999999999",
   };
@@ -118,7 +118,7 @@ TEST_F(FunctionGroupProcedures, AListWithAnythingButDigitsCommasAndBlanksIsRefus
   }
 }
 
-TEST_F(FunctionGroupProcedures, ExtensionZonesOnAControllerAreCreatedMovedAndDeleted) {
+TEST_P(FunctionGroupProcedures, ExtensionZonesOnAControllerAreCreatedMovedAndDeleted) {
   auto stored = [&](long controller) {
     return LongColumn(
         conn_->Query("SELECT MasterAccessZoneIndex FROM PanelFunctionGroupExtensionZones"
@@ -147,6 +147,8 @@ TEST_F(FunctionGroupProcedures, ExtensionZonesOnAControllerAreCreatedMovedAndDel
             (std::vector<long>{401}));
   EXPECT_EQ(CountRows(*conn_, "SELECT COUNT(*) FROM FunctionGroupExtensions"), 3);
 }
+
+MDG_ON_BOTH_BACKENDS(FunctionGroupProcedures);
 
 }  // namespace
 }  // namespace mdg::database

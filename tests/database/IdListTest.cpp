@@ -4,15 +4,17 @@
 
 #include "database/procedures/IdList.h"
 #include "platform/errors/Error.h"
+#include "testsupport/BackendTest.h"
 #include "testsupport/ErrorNumber.h"
-#include "testsupport/TempSite.h"
 
 namespace mdg::database {
 namespace {
 
 using testing::ErrorNumberOf;
 
-TEST(IdList, SplitsDigitsCommasAndBlanks) {
+class IdListTest : public testing::OnBothBackends {};
+
+TEST_P(IdListTest, SplitsDigitsCommasAndBlanks) {
   const struct {
     const char* text;
     std::vector<Long> ids;
@@ -24,7 +26,7 @@ TEST(IdList, SplitsDigitsCommasAndBlanks) {
   for (const auto& tc : cases) EXPECT_EQ(ParseIdList(tc.text), tc.ids) << '"' << tc.text << '"';
 }
 
-TEST(IdList, RefusesAnythingElse) {
+TEST_P(IdListTest, RefusesAnythingElse) {
   const struct {
     const char* text;
     std::int32_t error;
@@ -41,15 +43,15 @@ TEST(IdList, RefusesAnythingElse) {
   }
 }
 
-TEST(IdList, AListUsedTwiceBindsItsIdsOnce) {
+TEST_P(IdListTest, AListUsedTwiceBindsItsIdsOnce) {
   IdListSql q("SELECT 1 WHERE ?1 IN ({a}) AND ?1 IN ({a}) AND 0 IN ({b})", {db::Value(5)});
   q.List("a", {5, 6}).List("b", {});
   EXPECT_EQ(q.sql(), "SELECT 1 WHERE ?1 IN (?2, ?3) AND ?1 IN (?2, ?3) AND 0 IN (NULL)");
   EXPECT_EQ(q.args(), (db::Args{db::Value(5), db::Value(5), db::Value(6)}));
 }
 
-TEST(IdList, EveryCheckProcedureRefusesAMalformedListBeforeAnyStatement) {
-  testing::TempSite site;
+TEST_P(IdListTest, EveryCheckProcedureRefusesAMalformedListBeforeAnyStatement) {
+  testing::TempSite site(GetParam());
   auto conn = site.OpenInRole();
   const char* bad = "1,2); DELETE FROM Controllers; --";
   const struct {
@@ -75,6 +77,8 @@ TEST(IdList, EveryCheckProcedureRefusesAMalformedListBeforeAnyStatement) {
     EXPECT_EQ(conn->stats().statements, 0u) << tc.procedure;
   }
 }
+
+MDG_ON_BOTH_BACKENDS(IdListTest);
 
 }  // namespace
 }  // namespace mdg::database

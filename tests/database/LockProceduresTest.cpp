@@ -6,9 +6,9 @@
 
 #include "database/Sessions.h"
 #include "platform/errors/Error.h"
+#include "testsupport/BackendTest.h"
 #include "testsupport/ErrorNumber.h"
 #include "testsupport/SiteBuilder.h"
-#include "testsupport/TempSite.h"
 
 namespace mdg::database {
 namespace {
@@ -23,10 +23,12 @@ constexpr const char* kAreFGsLocked = "SL_MDG_AreMasterDoorGroupFGsLocked";
 // Group 5 holds credential 100 directly, template 101 directly, and 102
 // through function group 20, which is extended to it. Credential 103 and
 // function group 21 belong to group 6 only.
-class LockProcedures : public ::testing::Test {
+class LockProcedures : public testing::BackendTest {
  protected:
   void SetUp() override {
-    SiteBuilder(site_.owner())
+    BackendTest::SetUp();
+    if (IsSkipped()) return;
+    SiteBuilder(site().owner())
         .Controller(1, {.zones = {1}})
         .DoorGroup(10, "Lobby", {{1, 1}})
         .MasterDoorGroup(5, "Main", {10})
@@ -44,12 +46,12 @@ class LockProcedures : public ::testing::Test {
         .FunctionGroup(21, "Day", {103})
         .FunctionGroupExtension(31, 21, "07")
         .ExtensionFunction(41, 31, 6, 1);
-    conn_ = site_.OpenInRole();
+    conn_ = site().OpenInRole();
   }
   void Hold(const char* table, const char* key, long id, const char* op, const char* ws) {
-    site_.owner().Execute(std::string("INSERT INTO ") + table + " (" + key +
-                              ", OperatorName, WorkstationName) VALUES (?, ?, ?)",
-                          {id, op, ws});
+    site().owner().Execute(std::string("INSERT INTO ") + table + " (" + key +
+                               ", OperatorName, WorkstationName) VALUES (?, ?, ?)",
+                           {id, op, ws});
   }
   std::vector<long> Held(const char* table, const char* key, const char* op, const char* ws) {
     return LongColumn(conn_->Query(std::string("SELECT ") + key + " AS id FROM " + table +
@@ -59,12 +61,10 @@ class LockProcedures : public ::testing::Test {
                                    {op, ws}),
                       "id");
   }
-
-  testing::TempSite site_;
   std::unique_ptr<db::Connection> conn_;
 };
 
-TEST_F(LockProcedures, OthersLocksAreSeenOwnLocksAreNot) {
+TEST_P(LockProcedures, OthersLocksAreSeenOwnLocksAreNot) {
   const struct {
     const char* what;
     const char* procedure;
@@ -165,8 +165,8 @@ TEST_F(LockProcedures, OthersLocksAreSeenOwnLocksAreNot) {
        {}},
   };
   for (const auto& tc : cases) {
-    site_.owner().Execute("DELETE FROM CredentialLocks");
-    site_.owner().Execute("DELETE FROM FunctionGroupLocks");
+    site().owner().Execute("DELETE FROM CredentialLocks");
+    site().owner().Execute("DELETE FROM FunctionGroupLocks");
     Hold(tc.table, tc.key, tc.locked, tc.op, tc.ws);
     auto rs = conn_->Call(tc.procedure, {5, "alice", "WS1"});
     const char* column =
@@ -179,7 +179,7 @@ TEST_F(LockProcedures, OthersLocksAreSeenOwnLocksAreNot) {
   }
 }
 
-TEST_F(LockProcedures, ACredentialRowSaysWhetherItIsATemplate) {
+TEST_P(LockProcedures, ACredentialRowSaysWhetherItIsATemplate) {
   Hold("CredentialLocks", "CredentialID", 100, "bob", "WS1");
   Hold("CredentialLocks", "CredentialID", 101, "bob", "WS1");
   auto rs = conn_->Call(kAreCredentialsLocked, {5, "alice", "WS1"});
@@ -188,7 +188,7 @@ TEST_F(LockProcedures, ACredentialRowSaysWhetherItIsATemplate) {
   EXPECT_TRUE(rs.Field("IsTemplate").AsBool());
 }
 
-TEST_F(LockProcedures, WithoutTheCallersNameEveryLockCounts) {
+TEST_P(LockProcedures, WithoutTheCallersNameEveryLockCounts) {
   Hold("CredentialLocks", "CredentialID", 100, "alice", "WS1");
   EXPECT_EQ(LongColumn(conn_->Call(kAreCredentialsLocked, {5}), "CredentialID"),
             (std::vector<long>{100}));
@@ -199,7 +199,7 @@ TEST_F(LockProcedures, WithoutTheCallersNameEveryLockCounts) {
       << "an operator without a workstation names no holder";
 }
 
-TEST_F(LockProcedures, LockingTakesEverythingOfTheGroupInTheHoldersName) {
+TEST_P(LockProcedures, LockingTakesEverythingOfTheGroupInTheHoldersName) {
   conn_->Call("SL_MDG_LockMasterDoorGroupCredentials", {5, "alice", "WS1"});
   conn_->Call("SL_MDG_LockMasterDoorGroupFGs", {5, "alice", "WS1"});
   EXPECT_EQ(Held("CredentialLocks", "CredentialID", "alice", "WS1"),
@@ -213,7 +213,7 @@ TEST_F(LockProcedures, LockingTakesEverythingOfTheGroupInTheHoldersName) {
             (std::vector<long>{100, 101, 102}));
 }
 
-TEST_F(LockProcedures, LockingWhatAnotherHolderHasTakesNothing) {
+TEST_P(LockProcedures, LockingWhatAnotherHolderHasTakesNothing) {
   Hold("CredentialLocks", "CredentialID", 102, "bob", "WS2");
   EXPECT_EQ(testing::ErrorNumberOf([&] {
               conn_->Call("SL_MDG_LockMasterDoorGroupCredentials", {5, "alice", "WS1"});
@@ -224,7 +224,7 @@ TEST_F(LockProcedures, LockingWhatAnotherHolderHasTakesNothing) {
   EXPECT_EQ(Held("CredentialLocks", "CredentialID", "bob", "WS2"), (std::vector<long>{102}));
 }
 
-TEST_F(LockProcedures, UnlockingReleasesOnlyTheHoldersLocksOfTheGroup) {
+TEST_P(LockProcedures, UnlockingReleasesOnlyTheHoldersLocksOfTheGroup) {
   conn_->Call("SL_MDG_LockMasterDoorGroupCredentials", {5, "alice", "WS1"});
   conn_->Call("SL_MDG_LockMasterDoorGroupFGs", {5, "alice", "WS1"});
   Hold("CredentialLocks", "CredentialID", 103, "alice", "WS1");  // group 6's
@@ -257,22 +257,25 @@ class LockHolders : public LockProcedures {
   // unless boot names another.
   void Session(Long id, const char* workstation, long long pid, long long start,
                long long lease_expires, const char* op = "bob", const char* boot = nullptr) {
-    site_.owner().Execute(
+    site().owner().Execute(
         "INSERT INTO HostSessions (SessionID, OperatorName, WorkstationName, BootID, ProcessID,"
         " ProcessStart, LeaseExpiresAt) VALUES (?, ?, ?, ?, ?, ?, ?)",
         {id, op, workstation, boot ? std::string(boot) : self_.boot, pid, start, lease_expires});
   }
   void HoldIn(const char* table, const char* key, long id, const char* op, const char* ws,
               std::optional<Long> session) {
-    site_.owner().Execute(std::string("INSERT INTO ") + table + " (" + key +
-                              ", OperatorName, WorkstationName, SessionID) VALUES (?, ?, ?, ?)",
-                          {id, op, ws, session ? db::Value(*session) : db::Value()});
+    site().owner().Execute(std::string("INSERT INTO ") + table + " (" + key +
+                               ", OperatorName, WorkstationName, SessionID) VALUES (?, ?, ?, ?)",
+                           {id, op, ws, session ? db::Value(*session) : db::Value()});
   }
+  // In the order written (the log has no key: SQLite's row ID, the
+  // server's row position, which an insert-only table keeps).
   std::vector<std::string> Takeovers() {
-    auto rs = site_.owner().Query(
+    auto rs = site().owner().Query(
         "SELECT OperatorName || '@' || WorkstationName || ' ' || ComponentKind || ' ' ||"
         " ComponentID || ': ' || EventText AS e FROM HostAuditLog WHERE EntryKind = 'Lock'"
-        " ORDER BY rowid");
+        " ORDER BY " +
+        std::string(OnPostgres() ? "ctid" : "rowid"));
     std::vector<std::string> out;
     for (; !rs.IsEOF(); rs.MoveNext()) out.push_back(rs["e"].AsString());
     return out;
@@ -281,7 +284,7 @@ class LockHolders : public LockProcedures {
   const long long now_ = NowSeconds();
 };
 
-TEST_F(LockHolders, ALockBlocksOnlyWhileItsHolderIsThere) {
+TEST_P(LockHolders, ALockBlocksOnlyWhileItsHolderIsThere) {
   const struct {
     const char* what;
     const char* workstation;  // of bob's session; alice asks from WS1
@@ -307,9 +310,9 @@ TEST_F(LockHolders, ALockBlocksOnlyWhileItsHolderIsThere) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    site_.owner().Execute("DELETE FROM CredentialLocks");
-    site_.owner().Execute("DELETE FROM FunctionGroupLocks");
-    site_.owner().Execute("DELETE FROM HostSessions");
+    site().owner().Execute("DELETE FROM CredentialLocks");
+    site().owner().Execute("DELETE FROM FunctionGroupLocks");
+    site().owner().Execute("DELETE FROM HostSessions");
     if (c.session_row) Session(77, c.workstation, c.pid, c.start, c.lease_expires, "bob", c.boot);
     const std::optional<Long> session = c.named ? std::optional<Long>(77) : std::nullopt;
     HoldIn("CredentialLocks", "CredentialID", 102, "bob", c.workstation, session);
@@ -330,7 +333,7 @@ TEST_F(LockHolders, ALockBlocksOnlyWhileItsHolderIsThere) {
   }
 }
 
-TEST_F(LockHolders, LockingTakesOverFromAHolderThatHasGoneAndSaysSo) {
+TEST_P(LockHolders, LockingTakesOverFromAHolderThatHasGoneAndSaysSo) {
   Session(77, "WS2", self_.id, self_.start, now_ - 1);  // bob's lease ran out
   HoldIn("CredentialLocks", "CredentialID", 100, "bob", "WS2", 77);
   HoldIn("CredentialLocks", "CredentialID", 102, "bob", "WS2", 77);
@@ -355,17 +358,17 @@ TEST_F(LockHolders, LockingTakesOverFromAHolderThatHasGoneAndSaysSo) {
 
 // Two processes of one operator at one workstation are two holders: neither
 // counts the other's locks as its own, nor releases them.
-TEST_F(LockHolders, AnotherSessionOfTheSameOperatorAndWorkstationIsAnotherHolder) {
+TEST_P(LockHolders, AnotherSessionOfTheSameOperatorAndWorkstationIsAnotherHolder) {
   Session(77, "WS1", 1, 0, now_ + 60, "alice");  // the first process, still running
   HoldIn("CredentialLocks", "CredentialID", 100, "alice", "WS1", 77);
-  const Long mine = OpenSession(site_.owner(), 0, "alice", "WS1", 60);
+  const Long mine = OpenSession(site().owner(), 0, "alice", "WS1", 60);
 
   EXPECT_EQ(LongColumn(conn_->Call(kAreCredentialsLocked, {5, "alice", "WS1"}), "CredentialID"),
             (std::vector<long>{100}));
   conn_->Call("SL_MDG_UnLockMasterDoorGroupCredentials", {5, "alice", "WS1"});
   EXPECT_EQ(CountRows(*conn_, "SELECT COUNT(*) FROM CredentialLocks WHERE SessionID = 77"), 1);
 
-  site_.owner().Execute("DELETE FROM CredentialLocks");
+  site().owner().Execute("DELETE FROM CredentialLocks");
   conn_->Call("SL_MDG_LockMasterDoorGroupCredentials", {5, "alice", "WS1"});
   EXPECT_EQ(CountRows(*conn_, "SELECT COUNT(*) FROM CredentialLocks WHERE SessionID = " +
                                   std::to_string(mine)),
@@ -374,42 +377,46 @@ TEST_F(LockHolders, AnotherSessionOfTheSameOperatorAndWorkstationIsAnotherHolder
   EXPECT_TRUE(Takeovers().empty());
 }
 
-TEST_F(LockHolders, ASiteFromBeforeSessionsGetsThemAndKeepsItsLocks) {
+TEST_P(LockHolders, ASiteFromBeforeSessionsGetsThemAndKeepsItsLocks) {
   Hold("CredentialLocks", "CredentialID", 100, "bob", "WS2");
-  site_.owner().Execute("DROP TABLE HostSessions");
+  site().owner().Execute("DROP TABLE HostSessions");
   for (const char* table : {"CredentialLocks", "FunctionGroupLocks", "HostComponentLocks"}) {
-    site_.owner().Execute(std::string("ALTER TABLE ") + table + " DROP COLUMN SessionID");
+    site().owner().Execute(std::string("ALTER TABLE ") + table + " DROP COLUMN SessionID");
   }
 
-  UpgradeForSessions(site_.owner());
-  UpgradeForSessions(site_.owner());  // once is enough; again changes nothing
+  UpgradeForSessions(site().owner());
+  UpgradeForSessions(site().owner());  // once is enough; again changes nothing
 
   EXPECT_EQ(LongColumn(conn_->Call(kAreCredentialsLocked, {5, "alice", "WS1"}), "CredentialID"),
             (std::vector<long>{100}))
       << "a lock from before names no session: held until released";
-  const Long session = OpenSession(site_.owner(), 0, "alice", "WS1", 60);
+  const Long session = OpenSession(site().owner(), 0, "alice", "WS1", 60);
   conn_->Call("SL_MDG_LockMasterDoorGroupFGs", {5, "alice", "WS1"});
   EXPECT_EQ(CountRows(*conn_, "SELECT COUNT(*) FROM FunctionGroupLocks WHERE SessionID = ?",
                       {db::Value(session)}),
             1);
 }
 
-TEST_F(LockHolders, ALeaseIsRenewedUntilItsSessionIsClosed) {
-  const Long session = OpenSession(site_.owner(), 0, "alice", "WS1", 5);
+TEST_P(LockHolders, ALeaseIsRenewedUntilItsSessionIsClosed) {
+  const Long session = OpenSession(site().owner(), 0, "alice", "WS1", 5);
   const auto lease = [&] {
-    return site_.owner()
+    return site()
+        .owner()
         .Query("SELECT LeaseExpiresAt AS e FROM HostSessions WHERE SessionID = ?", {session})
         .Field("e")
         .AsDouble();
   };
   EXPECT_LE(lease(), static_cast<double>(NowSeconds() + 5));
-  EXPECT_TRUE(RenewSession(site_.owner(), session, 600));
+  EXPECT_TRUE(RenewSession(site().owner(), session, 600));
   EXPECT_GE(lease(), static_cast<double>(now_ + 600));
-  CloseSession(site_.owner(), session);
-  EXPECT_FALSE(RenewSession(site_.owner(), session, 600)) << "a closed session stays closed";
-  EXPECT_NE(OpenSession(site_.owner(), 0, "alice", "WS1", 5), session)
+  CloseSession(site().owner(), session);
+  EXPECT_FALSE(RenewSession(site().owner(), session, 600)) << "a closed session stays closed";
+  EXPECT_NE(OpenSession(site().owner(), 0, "alice", "WS1", 5), session)
       << "no session ID is handed out twice";
 }
+
+MDG_ON_BOTH_BACKENDS(LockProcedures);
+MDG_ON_BOTH_BACKENDS(LockHolders);
 
 }  // namespace
 }  // namespace mdg::database

@@ -4,8 +4,8 @@
 
 #include "platform/db/Transaction.h"
 #include "platform/errors/Error.h"
+#include "testsupport/BackendTest.h"
 #include "testsupport/SiteBuilder.h"
-#include "testsupport/TempSite.h"
 
 namespace mdg::database {
 namespace {
@@ -14,10 +14,12 @@ using testing::CountRows;
 using testing::LongColumn;
 using testing::SiteBuilder;
 
-class MasterDoorGroupProcedures : public ::testing::Test {
+class MasterDoorGroupProcedures : public testing::BackendTest {
  protected:
   void SetUp() override {
-    SiteBuilder(site_.owner())
+    BackendTest::SetUp();
+    if (IsSkipped()) return;
+    SiteBuilder(site().owner())
         .Controller(7, {.zones = {2, 4}, .mazPool = 2})
         .DoorGroup(10, "Lobby", {{7, 2}})
         .DoorGroup(11, "Annex", {{7, 4}})
@@ -29,14 +31,12 @@ class MasterDoorGroupProcedures : public ::testing::Test {
         .FunctionGroup(3, "Cleaners")
         .FunctionGroupExtension(30, 3, "12")
         .ExtensionFunction(300, 30, 5, 1);
-    conn_ = site_.OpenInRole();
+    conn_ = site().OpenInRole();
   }
-
-  testing::TempSite site_;
   std::unique_ptr<db::Connection> conn_;
 };
 
-TEST_F(MasterDoorGroupProcedures, CreateReturnsTheNewIdAndStoresFlagsAsZeroOrOne) {
+TEST_P(MasterDoorGroupProcedures, CreateReturnsTheNewIdAndStoresFlagsAsZeroOrOne) {
   db::OutputValues out;
   conn_->Call("SL_MDG_CreateMasterDoorGroup", {"  Night shift ", -1, 0}, out);
   const long id = db::OutputByName(out, "MDGID").AsLong();
@@ -47,7 +47,7 @@ TEST_F(MasterDoorGroupProcedures, CreateReturnsTheNewIdAndStoresFlagsAsZeroOrOne
   EXPECT_EQ(rs.Field("Alert").AsLong(), 0);
 }
 
-TEST_F(MasterDoorGroupProcedures, NamesAreRefusedWhenTakenEmptyOrTooLong) {
+TEST_P(MasterDoorGroupProcedures, NamesAreRefusedWhenTakenEmptyOrTooLong) {
   const std::string n64(64, 'x');
   std::string e64;
   for (int i = 0; i < 64; ++i) e64 += "\xC3\xA9";  // é: lengths count characters, not bytes
@@ -75,17 +75,17 @@ TEST_F(MasterDoorGroupProcedures, NamesAreRefusedWhenTakenEmptyOrTooLong) {
   }
 }
 
-TEST_F(MasterDoorGroupProcedures, UpdateRenamesButNeverOntoAnotherName) {
+TEST_P(MasterDoorGroupProcedures, UpdateRenamesButNeverOntoAnotherName) {
   conn_->Call("SL_MDG_UpdateMasterDoorGroup", {5, "main", 0, 1});  // its own name, new case
   auto rs = conn_->Call("SL_MDG_FetchMasterDoorGroup", {5});
   EXPECT_EQ(rs.Field("MasterDoorGroupName").AsString(), "main");
   EXPECT_EQ(rs.Field("Alert").AsLong(), 1);
-  SiteBuilder(site_.owner()).MasterDoorGroup(6, "Side", {});
+  SiteBuilder(site().owner()).MasterDoorGroup(6, "Side", {});
   EXPECT_THROW(conn_->Call("SL_MDG_UpdateMasterDoorGroup", {6, "MAIN", 0, 0}), VbError);
   EXPECT_THROW(conn_->Call("SL_MDG_UpdateMasterDoorGroup", {99, "Nobody", 0, 0}), VbError);
 }
 
-TEST_F(MasterDoorGroupProcedures, SaveAsAnswersWithItsReturnValue) {
+TEST_P(MasterDoorGroupProcedures, SaveAsAnswersWithItsReturnValue) {
   const struct {
     long from;
     const char* name;
@@ -102,7 +102,7 @@ TEST_F(MasterDoorGroupProcedures, SaveAsAnswersWithItsReturnValue) {
   EXPECT_EQ(CountRows(*conn_, "SELECT COUNT(*) FROM MasterDoorGroups"), 2);
 }
 
-TEST_F(MasterDoorGroupProcedures, SaveAsCopiesDoorGroupsFlagsAndZonesButNoCredentials) {
+TEST_P(MasterDoorGroupProcedures, SaveAsCopiesDoorGroupsFlagsAndZonesButNoCredentials) {
   db::OutputValues out;
   conn_->Call("SL_MDG_SaveAsMasterDoorGroup", {5, "Copy of Main"}, out);
   const long copy = db::OutputByName(out, "NewMDGID").AsLong();
@@ -116,7 +116,7 @@ TEST_F(MasterDoorGroupProcedures, SaveAsCopiesDoorGroupsFlagsAndZonesButNoCreden
   EXPECT_TRUE(conn_->Call("SL_MDG_FetchFunctionGroupExtbyMasterDoorGroup", {copy}).IsEOF());
 }
 
-TEST_F(MasterDoorGroupProcedures, DeleteRemovesTheGroupAndEverythingThatNamesIt) {
+TEST_P(MasterDoorGroupProcedures, DeleteRemovesTheGroupAndEverythingThatNamesIt) {
   conn_->Call("SL_MDG_DeleteMasterDoorGroup", {5});
   const struct {
     const char* table;
@@ -140,7 +140,7 @@ TEST_F(MasterDoorGroupProcedures, DeleteRemovesTheGroupAndEverythingThatNamesIt)
   EXPECT_EQ(CountRows(*conn_, "SELECT COUNT(*) FROM FunctionGroupExtensions"), 1);
 }
 
-TEST_F(MasterDoorGroupProcedures, AWriteJoinsTheCallersTransactionAndGoesWithItsRollback) {
+TEST_P(MasterDoorGroupProcedures, AWriteJoinsTheCallersTransactionAndGoesWithItsRollback) {
   {
     db::Transaction outer(*conn_);
     conn_->Call("SL_MDG_DeleteMasterDoorGroup", {5});
@@ -152,7 +152,7 @@ TEST_F(MasterDoorGroupProcedures, AWriteJoinsTheCallersTransactionAndGoesWithIts
   EXPECT_FALSE(conn_->Call("SL_MDG_FetchMasterDoorGroupUserCredentials", {5}).IsEOF());
 }
 
-TEST_F(MasterDoorGroupProcedures, MembershipLinksOnlyDoorGroupsThatCanHoldZones) {
+TEST_P(MasterDoorGroupProcedures, MembershipLinksOnlyDoorGroupsThatCanHoldZones) {
   conn_->Call("SL_MDG_CreateMDGToDG", {5, 10});                         // already there: left alone
   EXPECT_THROW(conn_->Call("SL_MDG_CreateMDGToDG", {5, 12}), VbError);  // V8 only
   EXPECT_THROW(conn_->Call("SL_MDG_CreateMDGToDG", {5, 99}), VbError);  // no such door group
@@ -162,8 +162,8 @@ TEST_F(MasterDoorGroupProcedures, MembershipLinksOnlyDoorGroupsThatCanHoldZones)
             (std::vector<long>{5}));
 }
 
-TEST_F(MasterDoorGroupProcedures, ALinkToADeletedDoorGroupIsStillFoundByItsId) {
-  site_.owner().Execute("DELETE FROM DoorGroups WHERE DoorGroupID = 11");
+TEST_P(MasterDoorGroupProcedures, ALinkToADeletedDoorGroupIsStillFoundByItsId) {
+  site().owner().Execute("DELETE FROM DoorGroups WHERE DoorGroupID = 11");
   EXPECT_EQ(LongColumn(conn_->Call("SL_MDG_FetchMasterDoorGroupsByDG", {11}), "MasterDoorGroupID"),
             (std::vector<long>{5}));
   EXPECT_EQ(LongColumn(conn_->Call("SL_MDG_FetchDoorGroupsByMDG", {5}), "DoorGroupID"),
@@ -172,6 +172,8 @@ TEST_F(MasterDoorGroupProcedures, ALinkToADeletedDoorGroupIsStillFoundByItsId) {
   EXPECT_EQ(LongColumn(conn_->Call("SL_MDG_FetchSAZusedbyMDG", {5}), "AccessZoneIndex"),
             (std::vector<long>{2}));
 }
+
+MDG_ON_BOTH_BACKENDS(MasterDoorGroupProcedures);
 
 }  // namespace
 }  // namespace mdg::database

@@ -4,7 +4,7 @@
 
 #include "database/Controllers.h"
 #include "platform/errors/Error.h"
-#include "testsupport/TempSite.h"
+#include "testsupport/BackendTest.h"
 
 namespace mdg::database {
 namespace {
@@ -13,8 +13,10 @@ long Count(db::Connection& c, std::string_view sql, const db::Args& args = {}) {
   return c.Query(sql, args).Field("n").AsLong();
 }
 
-TEST(Schema, AddControllerCreatesItsPoolOfFreeZones) {
-  testing::TempSite site;
+class SchemaTest : public testing::OnBothBackends {};
+
+TEST_P(SchemaTest, AddControllerCreatesItsPoolOfFreeZones) {
+  testing::TempSite site(GetParam());
   AddController(site.owner(),
                 {.id = 7, .name = "North", .portAddr = 3, .dtAddr = 9, .masterAccessZonePool = 4});
   auto rs = site.owner().Query(
@@ -32,8 +34,8 @@ TEST(Schema, AddControllerCreatesItsPoolOfFreeZones) {
                   .IsNull());
 }
 
-TEST(Schema, PoolGrowsAndShrinksButNeverDropsAZoneInUse) {
-  testing::TempSite site;
+TEST_P(SchemaTest, PoolGrowsAndShrinksButNeverDropsAZoneInUse) {
+  testing::TempSite site(GetParam());
   auto& c = site.owner();
   AddController(c, {.id = 1, .name = "A", .masterAccessZonePool = 2});
   AddController(c, {.id = 2, .name = "B", .masterAccessZonePool = 3});
@@ -58,7 +60,7 @@ TEST(Schema, PoolGrowsAndShrinksButNeverDropsAZoneInUse) {
             4);
 }
 
-TEST(Schema, RefusesWhatWouldCorruptTheSite) {
+TEST_P(SchemaTest, RefusesWhatWouldCorruptTheSite) {
   const struct {
     const char* what;
     const char* sql;
@@ -76,7 +78,7 @@ TEST(Schema, RefusesWhatWouldCorruptTheSite) {
        " VALUES (1, 999)"},
   };
   for (const auto& tc : cases) {
-    testing::TempSite site;
+    testing::TempSite site(GetParam());
     auto& c = site.owner();
     AddController(c, {.id = 1, .name = "A", .masterAccessZonePool = 1});
     c.Execute("INSERT INTO DoorGroups (DoorGroupID, DoorGroupName) VALUES (1, 'Lobby')");
@@ -90,8 +92,8 @@ TEST(Schema, RefusesWhatWouldCorruptTheSite) {
   }
 }
 
-TEST(Schema, AZeroFunctionGroupIndexCountsAsNoneAndMayRepeat) {
-  testing::TempSite site;
+TEST_P(SchemaTest, AZeroFunctionGroupIndexCountsAsNoneAndMayRepeat) {
+  testing::TempSite site(GetParam());
   auto& c = site.owner();
   AddController(c, {.id = 1, .name = "A", .masterAccessZonePool = 1});
   c.Execute("INSERT INTO FunctionGroups (FunctionGroupID, FunctionGroupName) VALUES (1, 'F1')");
@@ -100,17 +102,21 @@ TEST(Schema, AZeroFunctionGroupIndexCountsAsNoneAndMayRepeat) {
   EXPECT_NO_THROW(c.Execute("INSERT INTO FunctionGroupIDtoFGIndex VALUES (1, 1, 4)"));
 }
 
-TEST(Schema, NamesFoldAsciiLettersOnly) {
-  testing::TempSite site;
+TEST_P(SchemaTest, NamesFoldAsciiLettersOnly) {
+  testing::TempSite site(GetParam());
   auto& c = site.owner();
+  // On the server names take a case-insensitive ICU collation, which folds
+  // every letter and sorts letters with their base letter.
+  const bool server = OnPostgres();
   const struct {
     const char* name;
     bool accepted;
   } cases[] = {
-      {"Zoe", true},          {"ZOE", false},  // ASCII letters fold
-      {"\xC3\x89mile", true},                  // Émile
-      {"\xC3\xA9mile", true},                  // émile: letters outside ASCII compare exactly
-      {"\xC3\x85sa", true},                    // Åsa
+      {"Zoe", true},
+      {"ZOE", false},             // ASCII letters fold
+      {"\xC3\x89mile", true},     // Émile
+      {"\xC3\xA9mile", !server},  // émile: outside ASCII exact on SQLite only
+      {"\xC3\x85sa", true},       // Åsa
   };
   long id = 0;
   for (const auto& tc : cases) {
@@ -123,12 +129,14 @@ TEST(Schema, NamesFoldAsciiLettersOnly) {
     }
     EXPECT_EQ(stored, tc.accepted) << tc.name;
   }
-  // Letters outside ASCII sort after every ASCII letter.
+  // On SQLite letters outside ASCII sort after every ASCII letter.
   auto rs = c.Query("SELECT DoorGroupID FROM DoorGroups ORDER BY DoorGroupName");
   std::vector<long> order;
   for (; !rs.IsEOF(); rs.MoveNext()) order.push_back(rs.Field("DoorGroupID").AsLong());
-  EXPECT_EQ(order, (std::vector<long>{1, 5, 3, 4}));
+  EXPECT_EQ(order, server ? (std::vector<long>{5, 3, 1}) : (std::vector<long>{1, 5, 3, 4}));
 }
+
+MDG_ON_BOTH_BACKENDS(SchemaTest);
 
 }  // namespace
 }  // namespace mdg::database

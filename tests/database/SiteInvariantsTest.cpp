@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "database/demo/DemoSite.h"
+#include "testsupport/BackendTest.h"
 #include "testsupport/SiteBuilder.h"
-#include "testsupport/TempSite.h"
 
 namespace mdg::database {
 namespace {
@@ -62,8 +62,10 @@ std::string Dump(const std::vector<SiteFinding>& findings) {
 constexpr const char* kZone11 =
     " WHERE ControllerID = 1 AND MasterAccessZoneIndex = 1";  // the groups' zone on controller 1
 
-TEST(SiteInvariants, AWholeSiteHasNoFindings) {
-  TempSite site;
+class SiteInvariantsTest : public testing::OnBothBackends {};
+
+TEST_P(SiteInvariantsTest, AWholeSiteHasNoFindings) {
+  TempSite site(GetParam());
   BuildWholeSite(site.owner());
   const auto findings = CheckSiteInvariants(site.owner());
   EXPECT_TRUE(findings.empty()) << Dump(findings);
@@ -72,7 +74,7 @@ TEST(SiteInvariants, AWholeSiteHasNoFindings) {
   EXPECT_TRUE(CheckSiteInvariants(*conn).empty());
 }
 
-TEST(SiteInvariants, EachBreakIsFoundUnderItsOwnCode) {
+TEST_P(SiteInvariantsTest, EachBreakIsFoundUnderItsOwnCode) {
   const std::string zone11 = kZone11;
   struct Case {
     const char* what;
@@ -160,16 +162,20 @@ TEST(SiteInvariants, EachBreakIsFoundUnderItsOwnCode) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TempSite site;
+    TempSite site(GetParam());
     BuildWholeSite(site.owner());
-    for (const std::string& sql : c.statements) site.owner().Execute(sql);
+    for (const std::string& sql : c.statements) {
+      // The server's way of letting rows through without their parents.
+      const bool unchecked = OnPostgres() && sql == "PRAGMA foreign_keys = OFF";
+      site.owner().Execute(unchecked ? "SET session_replication_role = replica" : sql);
+    }
     const auto findings = CheckSiteInvariants(site.owner());
     EXPECT_EQ(Codes(findings), c.codes) << Dump(findings);
   }
 }
 
-TEST(SiteInvariants, FindingsNameWhatToLookAt) {
-  TempSite site;
+TEST_P(SiteInvariantsTest, FindingsNameWhatToLookAt) {
+  TempSite site(GetParam());
   BuildWholeSite(site.owner());
   site.owner().Execute("UPDATE ControllerMasterAccessZones SET SAZ2 = 6" + std::string(kZone11));
   site.owner().Execute("UPDATE HostTransactions SET Closed = 0");
@@ -183,15 +189,17 @@ TEST(SiteInvariants, FindingsNameWhatToLookAt) {
   EXPECT_NE(findings[2].message.find("host transaction 1 "), std::string::npos);
 }
 
-TEST(SiteInvariants, TheDemoSiteIsWhole) {
+TEST_P(SiteInvariantsTest, TheDemoSiteIsWhole) {
   for (unsigned seed : {1u, 7u, 20240u}) {
     SCOPED_TRACE(seed);
-    TempSite site;
+    TempSite site(GetParam());
     GenerateDemoSite(site.owner(), seed);
     const auto findings = CheckSiteInvariants(site.owner());
     EXPECT_TRUE(findings.empty()) << Dump(findings);
   }
 }
+
+MDG_ON_BOTH_BACKENDS(SiteInvariantsTest);
 
 }  // namespace
 }  // namespace mdg::database

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/errors/Error.h"
+#include "testsupport/BackendTest.h"
 #include "testsupport/SiteBuilder.h"
-#include "testsupport/TempSite.h"
 
 namespace mdg::database {
 namespace {
@@ -15,10 +15,12 @@ using testing::SiteBuilder;
 
 // Controller 7 offers three zones. Zone 1 holds {2, 4} for groups 5 and 6,
 // zone 2 holds {2, 4, 6} for group 5 alone; zone 3 is free.
-class ZoneProcedures : public ::testing::Test {
+class ZoneProcedures : public testing::BackendTest {
  protected:
   void SetUp() override {
-    SiteBuilder(site_.owner())
+    BackendTest::SetUp();
+    if (IsSkipped()) return;
+    SiteBuilder(site().owner())
         .Controller(7, {.zones = {2, 4, 6}, .mazPool = 3})
         .Controller(9, {.zones = {1}, .mazPool = 2})
         .DoorGroup(10, "Lobby", {{7, 2}, {7, 4}})
@@ -28,7 +30,7 @@ class ZoneProcedures : public ::testing::Test {
         .MasterDoorGroup(6, "Side", {10})
         .MasterAccessZone(7, 1, {2, 4}, {5, 6})
         .MasterAccessZone(7, 2, {2, 4, 6}, {5});
-    conn_ = site_.OpenInRole();
+    conn_ = site().OpenInRole();
   }
   long ZoneId(long controller, int index) {
     return CountRows(*conn_,
@@ -39,12 +41,10 @@ class ZoneProcedures : public ::testing::Test {
   db::Recordset FirstFree(long controller) {
     return conn_->Call("SL_MDG_FetchFirstNotUsedMasterAccessZonebyController", {controller});
   }
-
-  testing::TempSite site_;
   std::unique_ptr<db::Connection> conn_;
 };
 
-TEST_F(ZoneProcedures, AnUpdatedZoneIsInUseAndNeverHandedOutAgain) {
+TEST_P(ZoneProcedures, AnUpdatedZoneIsInUseAndNeverHandedOutAgain) {
   // Claim zones the way the engine does until the controller has none left.
   std::vector<long> claimed;
   for (auto rs = FirstFree(9); !rs.IsEOF(); rs = FirstFree(9)) {
@@ -60,12 +60,12 @@ TEST_F(ZoneProcedures, AnUpdatedZoneIsInUseAndNeverHandedOutAgain) {
             2);
 }
 
-TEST_F(ZoneProcedures, AZoneLinkedToAGroupIsNotFreeEvenWithoutTheFlag) {
+TEST_P(ZoneProcedures, AZoneLinkedToAGroupIsNotFreeEvenWithoutTheFlag) {
   conn_->Call("SL_MDG_CreateMDGToMAZ", {6, ZoneId(7, 3)});
   EXPECT_TRUE(FirstFree(7).IsEOF());
 }
 
-TEST_F(ZoneProcedures, FreeingAZoneClearsItAndDropsTheLastLink) {
+TEST_P(ZoneProcedures, FreeingAZoneClearsItAndDropsTheLastLink) {
   const long zone = ZoneId(7, 2);
   conn_->Call("SL_MDG_DeleteMasterAccessZone", {zone});
   auto rs = conn_->Query(
@@ -84,7 +84,7 @@ TEST_F(ZoneProcedures, FreeingAZoneClearsItAndDropsTheLastLink) {
   EXPECT_EQ(FirstFree(7).Field("MasterAccessZoneIndex").AsLong(), 2);
 }
 
-TEST_F(ZoneProcedures, ASharedZoneIsNotFreed) {
+TEST_P(ZoneProcedures, ASharedZoneIsNotFreed) {
   const long zone = ZoneId(7, 1);
   EXPECT_THROW(conn_->Call("SL_MDG_DeleteMasterAccessZone", {zone}), VbError);
   EXPECT_EQ(
@@ -100,7 +100,7 @@ TEST_F(ZoneProcedures, ASharedZoneIsNotFreed) {
             1);
 }
 
-TEST_F(ZoneProcedures, UsedByOtherGroupAnswersExactlyWhenAnotherGroupIsLinked) {
+TEST_P(ZoneProcedures, UsedByOtherGroupAnswersExactlyWhenAnotherGroupIsLinked) {
   const struct {
     int zoneIndex;
     long asGroup;
@@ -119,14 +119,14 @@ TEST_F(ZoneProcedures, UsedByOtherGroupAnswersExactlyWhenAnotherGroupIsLinked) {
   }
 }
 
-TEST_F(ZoneProcedures, StandardZonesOfAGroupComeByControllerAndIndexWithDuplicates) {
+TEST_P(ZoneProcedures, StandardZonesOfAGroupComeByControllerAndIndexWithDuplicates) {
   auto rs = conn_->Call("SL_MDG_FetchSAZusedbyMDG", {5});
   // Zone 4 of controller 7 is in two member door groups: it fills two slots.
   EXPECT_EQ(LongColumn(rs, "ControllerID"), (std::vector<long>{7, 7, 7, 7, 9}));
   EXPECT_EQ(LongColumn(rs, "AccessZoneIndex"), (std::vector<long>{2, 4, 4, 6, 1}));
 }
 
-TEST_F(ZoneProcedures, AGroupsZonesComeWithTheirSlotsAndFlags) {
+TEST_P(ZoneProcedures, AGroupsZonesComeWithTheirSlotsAndFlags) {
   conn_->Call("SL_MDG_UpdateMasterAccessZone", {ZoneId(7, 2), 2, 4, 6, 0, 0, 0, 0, 0, -1, 0, 1});
   auto rs = conn_->Call("SL_MDG_FetchMasterDoorGroupMAZs", {5});
   EXPECT_EQ(LongColumn(rs, "MasterAccessZoneIndex"), (std::vector<long>{1, 2}));
@@ -138,7 +138,7 @@ TEST_F(ZoneProcedures, AGroupsZonesComeWithTheirSlotsAndFlags) {
   EXPECT_TRUE(conn_->Call("SL_MDG_FetchMasterDoorGroupMAZs", {99}).IsEOF());
 }
 
-TEST_F(ZoneProcedures, RefusesAZoneContentThatCannotBeDownloaded) {
+TEST_P(ZoneProcedures, RefusesAZoneContentThatCannotBeDownloaded) {
   const struct {
     const char* what;
     db::Args args;
@@ -154,7 +154,7 @@ TEST_F(ZoneProcedures, RefusesAZoneContentThatCannotBeDownloaded) {
   EXPECT_EQ(FirstFree(7).Field("MasterAccessZoneIndex").AsLong(), 3);
 }
 
-TEST_F(ZoneProcedures, LinksAreAddedOnceAndRemovedWithoutTouchingTheZone) {
+TEST_P(ZoneProcedures, LinksAreAddedOnceAndRemovedWithoutTouchingTheZone) {
   const long zone = ZoneId(7, 2);
   conn_->Call("SL_MDG_CreateMDGToMAZ", {6, zone});
   conn_->Call("SL_MDG_CreateMDGToMAZ", {6, zone});
@@ -172,6 +172,8 @@ TEST_F(ZoneProcedures, LinksAreAddedOnceAndRemovedWithoutTouchingTheZone) {
           {zone}),
       6);
 }
+
+MDG_ON_BOTH_BACKENDS(ZoneProcedures);
 
 }  // namespace
 }  // namespace mdg::database

@@ -1,9 +1,11 @@
 // The PostgreSQL driver: a site database on a shared server, over libpq.
 //
 // What it does so that the connection behaves as on SQLite:
-// - placeholders: `?` and `?N` become `$N` (NumberedPlaceholders.h); values
-//   go as text of no declared type, so the server takes each value's type
-//   from where it is used, as SQLite's dynamic typing does;
+// - placeholders: `?` and `?N` become `$N` (NumberedPlaceholders.h); numbers
+//   go as bigint and double precision, text and NULL without a declared
+//   type, so the server takes their type from where they are used (a NULL
+//   that nothing gives a type, as in `? IS NULL` alone, is sent again as a
+//   bigint);
 // - a failed statement inside a transaction leaves the transaction as it
 //   was (each statement runs in a savepoint of its own there), where the
 //   server would otherwise refuse everything until the transaction ends;
@@ -36,6 +38,7 @@ constexpr const char* kUndoStatement =
     "ROLLBACK TO SAVEPOINT mdg_statement; RELEASE SAVEPOINT mdg_statement";
 
 // Type OIDs of the built-in types read as numbers.
+constexpr Oid kUntyped = 0;
 constexpr Oid kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700,
               kFloat8 = 701, kNumeric = 1700;
 
@@ -115,18 +118,22 @@ class PostgresDriver final : public Driver {
     for (std::size_t i = 0; i < params.size(); ++i) {
       values.push_back(params[i].IsNull() ? nullptr : texts[i].c_str());
     }
+    std::vector<Oid> types;
+    types.reserve(params.size());
+    for (const Value& v : params) {
+      types.push_back(v.IsInteger() ? kInt8 : v.IsReal() ? kFloat8 : kUntyped);
+    }
     const bool guarded = PQtransactionStatus(pg_) == PQTRANS_INTRANS;
-    if (guarded) Exec(kStatementSavepoint, "The statement failed");
-    Result r(PQexecParams(pg_, statement.text.c_str(), static_cast<int>(values.size()), nullptr,
-                          values.data(), nullptr, nullptr, 0));
+    Result r = Attempt(statement.text, types, values, guarded);
+    if (IsIndeterminate(r.get())) {
+      for (std::size_t i = 0; i < params.size(); ++i) {
+        if (params[i].IsNull()) types[i] = kInt8;
+      }
+      r = Attempt(statement.text, types, values, guarded);
+    }
     const ExecStatusType status = PQresultStatus(r.get());
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-      DriverError e = ErrorOf(r.get(), rows ? "The query failed" : "The statement failed");
-      if (guarded && PQtransactionStatus(pg_) == PQTRANS_INERROR) {
-        Result undo(PQexec(pg_, kUndoStatement));
-        if (PQresultStatus(undo.get()) != PGRES_COMMAND_OK) e.ends_transaction = true;
-      }
-      throw e;
+      throw ErrorOf(r.get(), rows ? "The query failed" : "The statement failed");
     }
     // A statement may end the transaction itself (a COMMIT or ROLLBACK sent
     // as text): its savepoint is then gone with it.
@@ -183,6 +190,33 @@ class PostgresDriver final : public Driver {
   }
 
  private:
+  // Runs the statement once; inside a transaction, in a savepoint of its own
+  // that a failure rolls back to (or the transaction ends when it cannot).
+  Result Attempt(const std::string& sql, const std::vector<Oid>& types,
+                 const std::vector<const char*>& values, bool guarded) {
+    if (guarded) Exec(kStatementSavepoint, "The statement failed");
+    Result r(PQexecParams(pg_, sql.c_str(), static_cast<int>(values.size()), types.data(),
+                          values.data(), nullptr, nullptr, 0));
+    const ExecStatusType status = PQresultStatus(r.get());
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && guarded &&
+        PQtransactionStatus(pg_) == PQTRANS_INERROR) {
+      Result undo(PQexec(pg_, kUndoStatement));
+      if (PQresultStatus(undo.get()) != PGRES_COMMAND_OK) {
+        DriverError e = ErrorOf(r.get(), "The statement failed");
+        e.ends_transaction = true;
+        throw e;
+      }
+    }
+    return r;
+  }
+
+  static bool IsIndeterminate(const PGresult* r) {
+    const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+    // ambiguous_parameter, indeterminate_datatype
+    return state != nullptr &&
+           (std::string_view(state) == "42P08" || std::string_view(state) == "42P18");
+  }
+
   DriverError ErrorOf(const PGresult* r, std::string_view what) const {
     DriverError e;
     const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
@@ -192,8 +226,8 @@ class PostgresDriver final : public Driver {
     e.ends_transaction = EndsConnection(code) || PQstatus(pg_) != CONNECTION_OK;
     std::string msg = primary ? primary : PQerrorMessage(pg_);
     while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
-    e.message = std::string(what) + ": " + msg +
-                (e.busy ? " (another connection is writing to it)" : "");
+    e.message =
+        std::string(what) + ": " + msg + (e.busy ? " (another connection is writing to it)" : "");
     return e;
   }
 
