@@ -193,9 +193,9 @@ void PrintTo(const RuleCase& c, std::ostream* os) {
 
 // Credential 100 with these functions at Main and at Side.
 std::function<void(SiteBuilder&)> Holds(std::vector<int> atMain, std::vector<int> atSide,
-                                        testing::CredentialSpec spec = {.user = 1}) {
+                                        testing::CredentialSpec credential = {.user = 1}) {
   return [=](SiteBuilder& b) {
-    b.Credential(100, spec);
+    b.Credential(100, credential);
     for (int f : atMain) b.CredentialFunction(100, f, kMain);
     for (int f : atSide) b.CredentialFunction(100, f, kSide);
   };
