@@ -63,7 +63,30 @@ class IComponentContext {
 // The host's common library, created on demand (as it is created by name).
 using CommonLibraryFactory = std::function<std::unique_ptr<host::ICommonLibrary>()>;
 
-struct ComponentState {
+// The part of the state that one request works on: its flags, its
+// before/after lists, its transaction IDs and its lock lists.
+struct RequestState {
+  bool NewMDG = false;
+  bool BeforeDGListEmpty = false;
+  bool AfterDGListEmpty = false;
+  bool BeforeMAZEmpty = false;
+  bool AfterMAZEmpty = false;
+  bool CredentialsLocked = false;
+  bool FunctionGroupsLocked = false;
+  // Lists, rebuilt by their producers before each use.
+  DynArray<DoorGroupEntry> BeforeMDGDoorGroups;
+  DynArray<DoorGroupEntry> AfterMDGDoorGroups;
+  DynArray<MasterAccessZoneEntry> BeforeMasterAccessZone;
+  DynArray<MasterAccessZoneEntry> AfterMasterAccessZone;
+  DynArray<Long> TransactionIDs;
+  // Every host transaction the running operation has taken, whether or not
+  // its commands were kept: the operation ends each one, so none stays open.
+  std::vector<Long> BegunTransactionIDs;
+  DynArray<LockedCredentialEntry> LockedCredentials;
+  DynArray<LockedFunctionGroupEntry> LockedFunctionGroups;
+};
+
+struct ComponentState : RequestState {
   // Host objects and the component itself.
   IComponentContext* Component = nullptr;
   std::shared_ptr<host::IParent> Parent;
@@ -78,29 +101,11 @@ struct ComponentState {
   IProgressSink* Progress = nullptr;
   ILockWarningPresenter* LockWarning = nullptr;
 
-  // Flags of the running request.
+  // Flags of the dialog and its save; the request's own flags and lists
+  // are the RequestState part.
   bool FormLoaded = false;
   bool FormShown = false;
   bool Saving = false;
-  bool NewMDG = false;
-  bool BeforeDGListEmpty = false;
-  bool AfterDGListEmpty = false;
-  bool BeforeMAZEmpty = false;
-  bool AfterMAZEmpty = false;
-  bool CredentialsLocked = false;
-  bool FunctionGroupsLocked = false;
-
-  // Lists, rebuilt by their producers before each use.
-  DynArray<DoorGroupEntry> BeforeMDGDoorGroups;
-  DynArray<DoorGroupEntry> AfterMDGDoorGroups;
-  DynArray<MasterAccessZoneEntry> BeforeMasterAccessZone;
-  DynArray<MasterAccessZoneEntry> AfterMasterAccessZone;
-  DynArray<Long> TransactionIDs;
-  // Every host transaction the running operation has taken, whether or not
-  // its commands were kept: the operation ends each one, so none stays open.
-  std::vector<Long> BegunTransactionIDs;
-  DynArray<LockedCredentialEntry> LockedCredentials;
-  DynArray<LockedFunctionGroupEntry> LockedFunctionGroups;
 
   // Save As.
   Long SaveAsFromMDGID = 0;
@@ -108,26 +113,6 @@ struct ComponentState {
 
   // The log writer's first-line flag.
   bool LogSeparatorWritten = false;
-};
-
-// The part of the state that one request works on: its flags, its
-// before/after lists, its transaction IDs and its lock lists.
-struct RequestState {
-  bool NewMDG = false;
-  bool BeforeDGListEmpty = false;
-  bool AfterDGListEmpty = false;
-  bool BeforeMAZEmpty = false;
-  bool AfterMAZEmpty = false;
-  bool CredentialsLocked = false;
-  bool FunctionGroupsLocked = false;
-  DynArray<DoorGroupEntry> BeforeMDGDoorGroups;
-  DynArray<DoorGroupEntry> AfterMDGDoorGroups;
-  DynArray<MasterAccessZoneEntry> BeforeMasterAccessZone;
-  DynArray<MasterAccessZoneEntry> AfterMasterAccessZone;
-  DynArray<Long> TransactionIDs;
-  std::vector<Long> BegunTransactionIDs;
-  DynArray<LockedCredentialEntry> LockedCredentials;
-  DynArray<LockedFunctionGroupEntry> LockedFunctionGroups;
 };
 
 // Gives an entry point that does not go through the properties dialog
