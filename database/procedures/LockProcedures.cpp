@@ -47,8 +47,14 @@ struct LockKind {
   std::string_view plural;
   std::string_view table;
   std::string_view key;
-  // The keys the master door group ?1 holds, each once.
+  // The keys the master door group ?1 holds, each once: what locking
+  // takes.
   std::string_view members;
+  // Whether the master door group ?1 holds the lock l's key: what the lists,
+  // the unlock and the takeover ask of each lock. They start from the lock
+  // table, which holds only what is being saved, so a check with nothing
+  // locked costs nothing however many credentials the group holds.
+  std::string_view holds;
   // The columns the lock lists return, over the lock table as l, and where
   // they come from.
   std::string_view listColumns;
@@ -67,6 +73,13 @@ constexpr LockKind kCredentials{
          ON e.FunctiongroupExtensionID = f.FunctiongroupExtensionID
        INNER JOIN UserCredentialFunctionGroups g ON g.FunctionGroupID = e.FunctionGroupID
        WHERE f.MasterDoorGroupID = ?1)",
+    R"((EXISTS (SELECT 1 FROM UserCredentialFunctions u
+               WHERE u.CredentialID = l.CredentialID AND u.MasterDoorGroupID = ?1)
+        OR EXISTS (SELECT 1 FROM UserCredentialFunctionGroups g
+                   INNER JOIN FunctionGroupExtensions e ON e.FunctionGroupID = g.FunctionGroupID
+                   INNER JOIN FunctionGroupExtensionFunctions f
+                     ON f.FunctiongroupExtensionID = e.FunctiongroupExtensionID
+                   WHERE g.CredentialID = l.CredentialID AND f.MasterDoorGroupID = ?1)))",
     R"(l.CredentialID AS CredentialID, l.OperatorName AS OperatorName,
        l.WorkstationName AS WorkstationName, c.IsTemplate AS IsTemplate)",
     " FROM CredentialLocks l INNER JOIN UserCredentials c ON c.CredentialID = l.CredentialID",
@@ -81,6 +94,10 @@ constexpr LockKind kFunctionGroups{
        INNER JOIN FunctionGroupExtensions e
          ON e.FunctiongroupExtensionID = f.FunctiongroupExtensionID
        WHERE f.MasterDoorGroupID = ?1)",
+    R"(EXISTS (SELECT 1 FROM FunctionGroupExtensions e
+              INNER JOIN FunctionGroupExtensionFunctions f
+                ON f.FunctiongroupExtensionID = e.FunctiongroupExtensionID
+              WHERE e.FunctionGroupID = l.FunctionGroupID AND f.MasterDoorGroupID = ?1))",
     R"(l.FunctionGroupID AS FunctiongroupID, l.OperatorName AS OperatorName,
        l.WorkstationName AS WorkstationName)",
     " FROM FunctionGroupLocks l",
@@ -111,8 +128,8 @@ struct LockStatements {
 };
 
 LockStatements Compose(const LockKind& kind, std::size_t columns) {
-  const std::string table(kind.table), key(kind.key), members(kind.members);
-  const std::string inGroup = " WHERE l." + key + " IN (" + members + ")";
+  const std::string table(kind.table), key(kind.key), members(kind.members), holds(kind.holds);
+  const std::string inGroup = " WHERE " + holds;
   const std::string order = " ORDER BY l." + key;
   const std::string sameHolder =
       "l.OperatorName = ?2 AND l.WorkstationName = ?3"
@@ -130,11 +147,8 @@ LockStatements Compose(const LockKind& kind, std::size_t columns) {
           ", CAST(?2 AS TEXT), CAST(?3 AS TEXT), ?4 FROM (" + members +
           ") m WHERE NOT EXISTS (SELECT 1 FROM " + table + " l WHERE l." + key + " = m." + key +
           ")",
-      "DELETE FROM " + table + " WHERE SessionID = ?2 AND " + key + " IN (" + members + ")",
-      "DELETE FROM " + table +
-          " WHERE OperatorName = ?2 AND WorkstationName = ?3"
-          " AND (SessionID IS NULL OR ?4 IS NULL OR SessionID = ?4) AND " +
-          key + " IN (" + members + ")",
+      "DELETE FROM " + table + " AS l WHERE l.SessionID = ?2 AND " + holds,
+      "DELETE FROM " + table + " AS l WHERE " + sameHolder + " AND " + holds,
   };
 }
 

@@ -1,0 +1,119 @@
+// The database locks of a master door group as it grows: the two "are
+// locked" checks a save makes before it locks (with nothing locked, the
+// usual case), and locking and unlocking the group.
+//
+// Site: group 5 holds N credentials directly and N/10 more through a
+// function group extended to it.
+//
+// Each operation runs next to its floor on the same database: the checks
+// against reading the lock tables whole, the lock and unlock against one
+// INSERT..SELECT and one DELETE per lock table.
+#include <benchmark/benchmark.h>
+
+#include "platform/db/Connection.h"
+#include "testsupport/EngineFixture.h"
+#include "testsupport/SiteBuilder.h"
+
+namespace mdg {
+namespace {
+
+constexpr Long kGroup = 5;
+
+struct LockSite {
+  explicit LockSite(long credentials) {
+    const long throughFg = credentials / 10;
+    testing::SiteBuilder(env.owner())
+        .MasterDoorGroup(kGroup, "Everyone", {})
+        .Credentials(1, credentials + throughFg, {.user = 1})
+        .CredentialFunctions(1, credentials, 1, kGroup)
+        .FunctionGroup(20, "Cleaners")
+        .FunctionGroupExtension(30, 20, "12")
+        .ExtensionFunction(40, 30, kGroup, 1);
+    env.owner().Execute(
+        "INSERT INTO UserCredentialFunctionGroups (CredentialID, FunctionGroupID)"
+        " SELECT CredentialID, 20 FROM UserCredentials WHERE CredentialID > ?",
+        {credentials});
+  }
+  testing::EngineFixture env;
+  db::Connection& conn() { return *env.connection; }
+};
+
+const db::Args kCaller{kGroup, "Administrator", "WS1"};
+
+void Statements(benchmark::State& st, std::uint64_t statements) {
+  st.counters["statements"] =
+      static_cast<double>(statements) / static_cast<double>(st.iterations());
+}
+
+void AreLocked(benchmark::State& st) {
+  LockSite site(st.range(0));
+  db::Connection& conn = site.conn();
+  std::uint64_t statements = 0;
+  for (auto _ : st) {
+    conn.ResetStats();
+    benchmark::DoNotOptimize(conn.Call("SL_MDG_AreMasterDoorGroupUserCredentialsLocked", kCaller));
+    benchmark::DoNotOptimize(conn.Call("SL_MDG_AreMasterDoorGroupFGsLocked", kCaller));
+    statements += conn.stats().statements;
+  }
+  Statements(st, statements);
+}
+
+void AreLockedFloor(benchmark::State& st) {
+  LockSite site(st.range(0));
+  db::Connection& conn = site.conn();
+  for (auto _ : st) {
+    benchmark::DoNotOptimize(
+        conn.Query("SELECT CredentialID, OperatorName, WorkstationName FROM CredentialLocks"));
+    benchmark::DoNotOptimize(conn.Query(
+        "SELECT FunctionGroupID, OperatorName, WorkstationName FROM FunctionGroupLocks"));
+  }
+}
+
+void LockAndUnlock(benchmark::State& st) {
+  LockSite site(st.range(0));
+  db::Connection& conn = site.conn();
+  std::uint64_t statements = 0;
+  for (auto _ : st) {
+    conn.ResetStats();
+    conn.Call("SL_MDG_LockMasterDoorGroupCredentials", kCaller);
+    conn.Call("SL_MDG_LockMasterDoorGroupFGs", kCaller);
+    conn.Call("SL_MDG_UnLockMasterDoorGroupCredentials", kCaller);
+    conn.Call("SL_MDG_UnLockMasterDoorGroupFGs", kCaller);
+    statements += conn.stats().statements;
+  }
+  Statements(st, statements);
+}
+
+void LockAndUnlockFloor(benchmark::State& st) {
+  LockSite site(st.range(0));
+  db::Connection& conn = site.env.owner();
+  for (auto _ : st) {
+    conn.Execute(
+        "INSERT INTO CredentialLocks (CredentialID, OperatorName, WorkstationName)"
+        " SELECT CredentialID, 'Administrator', 'WS1' FROM UserCredentialFunctions"
+        " WHERE MasterDoorGroupID = ?1"
+        " UNION SELECT CredentialID, 'Administrator', 'WS1' FROM UserCredentialFunctionGroups"
+        " WHERE FunctionGroupID = 20",
+        {kGroup});
+    conn.Execute(
+        "INSERT INTO FunctionGroupLocks (FunctionGroupID, OperatorName, WorkstationName)"
+        " VALUES (20, 'Administrator', 'WS1')");
+    conn.Execute("DELETE FROM CredentialLocks");
+    conn.Execute("DELETE FROM FunctionGroupLocks");
+  }
+}
+
+constexpr long kSizes[] = {1000, 10000, 100000, 1000000};
+
+void Sizes(benchmark::internal::Benchmark* b) {
+  for (long n : kSizes) b->Arg(n);
+  b->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(AreLocked)->Apply(Sizes);
+BENCHMARK(AreLockedFloor)->Apply(Sizes);
+BENCHMARK(LockAndUnlock)->Apply(Sizes);
+BENCHMARK(LockAndUnlockFloor)->Apply(Sizes);
+
+}  // namespace
+}  // namespace mdg
