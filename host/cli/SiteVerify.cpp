@@ -1,8 +1,10 @@
 #include "SiteVerify.h"
 
 #include <ostream>
+#include <utility>
 
 #include "Commands.h"
+#include "database/QueueReplay.h"
 #include "database/SiteInvariants.h"
 #include "platform/db/Connection.h"
 
@@ -12,7 +14,10 @@ int VerifySite(const std::string& database_file, std::ostream& out, Json* answer
   db::OpenOptions options;
   options.owner = true;
   auto conn = db::Connection::Open("sqlite:" + database_file, options);
-  const auto findings = database::CheckSiteInvariants(*conn);
+  auto findings = database::CheckSiteInvariants(*conn);
+  for (database::SiteFinding& f : database::ReplayQueuedCommands(*conn)) {
+    findings.push_back(std::move(f));
+  }
   if (answer != nullptr) {
     Json list = Json::array();
     for (const database::SiteFinding& f : findings) {

@@ -101,5 +101,30 @@ TEST_F(VerifyTest, ABrokenSiteFailsWithItsFinding) {
   EXPECT_EQ(findings[0]["code"], "zone-linked-free");
 }
 
+// An add queued under a real transaction for a credential that no group
+// stores on that controller: the replay finds the controller would keep it.
+TEST_F(VerifyTest, AQueuedAddOfACredentialNothingStoresIsFound) {
+  ASSERT_EQ(Mdg({"new", "--name", "Lobby Cover", "--add", "1,2", "--yes"}).code, 0);
+  {
+    db::OpenOptions options;
+    options.owner = true;
+    auto owner = db::Connection::Open("sqlite:" + db_file(), options);
+    const long added = owner->Execute(
+        "INSERT INTO TransactionSets (TranID, ControllerID, DeviceType, DeviceID)"
+        " SELECT t.TranID, t.ControllerID, 'ADD_CREDENTIAL', MIN(c.CredentialID)"
+        " FROM TransactionSets t, UserCredentials c"
+        " WHERE t.TranID = (SELECT MAX(TranID) FROM TransactionSets)"
+        " AND NOT EXISTS (SELECT 1 FROM PanelCredentialZones p"
+        "  WHERE p.ControllerID = t.ControllerID AND p.CredentialID = c.CredentialID)"
+        " AND NOT EXISTS (SELECT 1 FROM PanelFunctionGroupCredentials f"
+        "  WHERE f.ControllerID = t.ControllerID AND f.CredentialID = c.CredentialID)"
+        " GROUP BY t.TranID, t.ControllerID LIMIT 1");
+    ASSERT_EQ(added, 1);
+  }
+  const MdgRun verify = Mdg({"verify"});
+  EXPECT_EQ(verify.code, 1) << verify.out << verify.err;
+  EXPECT_THAT(verify.out, HasSubstr("queue-credential-not-held: the last command for credential "));
+}
+
 }  // namespace
 }  // namespace mdg::cli
