@@ -12,6 +12,7 @@
 #include "database/Schema.h"
 #include "platform/db/Transaction.h"
 #include "platform/errors/Error.h"
+#include "platform/util/LocalTime.h"
 
 namespace mdg::database {
 
@@ -67,15 +68,6 @@ ProcessIdentity ThisProcess() {
 
 long long NowSeconds() {
   return static_cast<long long>(std::time(nullptr));
-}
-
-std::string LocalStamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char buf[32];
-  const auto n = std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &local);
-  return std::string(buf, n);
 }
 
 Liveness JudgeHolder(const HolderSession& holder, std::string_view asking_workstation,
@@ -180,8 +172,8 @@ Long OpenSession(db::Connection& owner, Long operator_id, const std::string& ope
       " BootID, ProcessID, ProcessStart, StartedAt, LeaseExpiresAt)"
       " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
       {db::Value(id), db::Value(operator_id), db::Value(operator_name), db::Value(workstation),
-       db::Value(self.boot), db::Value(self.id), db::Value(self.start), db::Value(LocalStamp()),
-       db::Value(now + lease_seconds)});
+       db::Value(self.boot), db::Value(self.id), db::Value(self.start),
+       db::Value(util::LocalTimestamp()), db::Value(now + lease_seconds)});
   tx.Commit();
   return id;
 }
@@ -213,7 +205,7 @@ void AuditTakeover(db::Connection& conn, const Takeover& t) {
       " ComponentKind, ComponentID, EventText)"
       " SELECT ?, COALESCE((SELECT OperatorID FROM HostOperators WHERE OperatorName = ?), 0),"
       " ?, ?, 'Lock', ?, ?, ?",
-      {db::Value(LocalStamp()), db::Value(t.operator_name), db::Value(t.operator_name),
+      {db::Value(util::LocalTimestamp()), db::Value(t.operator_name), db::Value(t.operator_name),
        db::Value(t.workstation), db::Value(t.component_kind), db::Value(t.component_id),
        db::Value(t.text)});
 }

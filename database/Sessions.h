@@ -41,8 +41,6 @@ ProcessIdentity ThisProcess();
 
 // Seconds since 1970 (UTC): the unit of leases.
 long long NowSeconds();
-// The local time as "YYYY-MM-DD HH:MM:SS", the form of the host tables' stamps.
-std::string LocalStamp();
 
 // What a lock row tells of its holder's session.
 struct HolderSession {

@@ -3,8 +3,8 @@
 #include "database/Sessions.h"
 #include "host/client/HostClient.h"
 #include "host/client/HostErrors.h"
-#include "host/client/HostTime.h"
 #include "platform/db/Transaction.h"
+#include "platform/util/LocalTime.h"
 
 namespace mdg::hostapp {
 
@@ -58,7 +58,7 @@ void HostClient::LockComponent(Long type, Long id) {
       "INSERT INTO HostComponentLocks (ComponentType, ComponentID, OperatorID, OperatorName,"
       " WorkstationName, LockedAt, SessionID) VALUES (?, ?, ?, ?, ?, ?, ?)",
       {db::Value(type), db::Value(id), db::Value(operator_id_), db::Value(operator_name_),
-       db::Value(computer_name_), db::Value(LocalTimestamp()), db::Value(session_id_)});
+       db::Value(computer_name_), db::Value(util::LocalTimestamp()), db::Value(session_id_)});
   tx.Commit();
   held_locks_.emplace(type, id);
 }

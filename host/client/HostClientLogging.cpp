@@ -1,7 +1,7 @@
 #include <cstdio>
 
 #include "host/client/HostClient.h"
-#include "host/client/HostTime.h"
+#include "platform/util/LocalTime.h"
 
 namespace mdg::hostapp {
 
@@ -16,7 +16,7 @@ void HostClient::QueueLogRow(std::string sql, db::Args values) {
 
 void HostClient::LogError(Long id, const ErrorInfo& error, const std::string& location, Long line,
                           Integer /*reserved*/) {
-  const std::string at = LocalTimestamp();
+  const std::string at = util::LocalTimestamp();
   std::fprintf(stderr, "%s error %ld in %s (line %ld, ID %ld)%s%s: %s\n", at.c_str(),
                static_cast<long>(error.number), location.c_str(), static_cast<long>(line),
                static_cast<long>(id), error.source.empty() ? "" : ", source ", error.source.c_str(),
@@ -36,7 +36,7 @@ void HostClient::LogEvent(const std::string& text, const std::string& component,
       "INSERT INTO HostAuditLog (LoggedAt, OperatorID, OperatorName, WorkstationName,"
       " EntryKind, EventNumber, ComponentKind, ComponentID, ComponentName, EventText)"
       " VALUES (?, ?, ?, ?, 'Event', ?, ?, ?, ?, ?)",
-      {db::Value(LocalTimestamp()), db::Value(operator_id_), db::Value(operator_name_),
+      {db::Value(util::LocalTimestamp()), db::Value(operator_id_), db::Value(operator_name_),
        db::Value(computer_name_), db::Value(static_cast<int>(event_number)), db::Value(component),
        db::Value(id), db::Value(name), db::Value(text)});
 }
@@ -48,7 +48,7 @@ void HostClient::DetailLogEvent(const std::string& text, const std::string& comp
       "INSERT INTO HostAuditLog (LoggedAt, OperatorID, OperatorName, WorkstationName,"
       " EntryKind, ComponentKind, ComponentID, ComponentName, EventText, SecondText)"
       " VALUES (?, ?, ?, ?, 'Detail', ?, ?, ?, ?, ?)",
-      {db::Value(LocalTimestamp()), db::Value(operator_id_), db::Value(operator_name_),
+      {db::Value(util::LocalTimestamp()), db::Value(operator_id_), db::Value(operator_name_),
        db::Value(computer_name_), db::Value(component), db::Value(id), db::Value(name),
        db::Value(text), second_text ? db::Value(*second_text) : db::Value()});
 }

@@ -2,14 +2,14 @@
 
 #include "host/client/HostClient.h"
 #include "host/client/HostErrors.h"
-#include "host/client/HostTime.h"
 #include "platform/db/Transaction.h"
+#include "platform/util/LocalTime.h"
 
 namespace mdg::hostapp {
 
 Long HostClient::BeginTran() {
   const Long id = transaction_ids_->Next();
-  open_transactions_.emplace(id, LocalTimestamp());
+  open_transactions_.emplace(id, util::LocalTimestamp());
   return id;
 }
 
@@ -18,7 +18,7 @@ void HostClient::ReserveTransactions(Long count) {
 }
 
 void HostClient::EndTranEx(Long transaction_id) {
-  const std::string at = LocalTimestamp();
+  const std::string at = util::LocalTimestamp();
   const auto open = open_transactions_.find(transaction_id);
   if (open != open_transactions_.end()) {
     // Another host may have closed it already, seeing its commands without
@@ -64,7 +64,7 @@ void HostClient::EndTranEx(Long transaction_id) {
 // transaction. (An open transaction without commands stays as it is: its
 // owner may still close it.)
 void HostClient::CloseLeftoverTransactions() {
-  const std::string at = LocalTimestamp();
+  const std::string at = util::LocalTimestamp();
   db::Transaction tx(*conn_);
   conn_->Execute(
       "INSERT INTO HostTransactions (TransactionID, OpenedAt, Closed, ClosedAt,"

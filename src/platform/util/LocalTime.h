@@ -3,10 +3,10 @@
 
 #include <string>
 
-namespace mdg::hostapp {
+namespace mdg::util {
 
 // The local time as "YYYY-MM-DD HH:MM:SS" (24-hour clock): text that sorts
 // in time order, the same on every database.
 std::string LocalTimestamp();
 
-}  // namespace mdg::hostapp
+}  // namespace mdg::util

@@ -1,8 +1,8 @@
-#include "host/client/HostTime.h"
+#include "platform/util/LocalTime.h"
 
 #include <ctime>
 
-namespace mdg::hostapp {
+namespace mdg::util {
 
 std::string LocalTimestamp() {
   const std::time_t now = std::time(nullptr);
@@ -13,4 +13,4 @@ std::string LocalTimestamp() {
   return std::string(buf, n);
 }
 
-}  // namespace mdg::hostapp
+}  // namespace mdg::util
