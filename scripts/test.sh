@@ -2,14 +2,16 @@
 # Installs what is missing, builds, and runs every test.
 # With CI=true warnings are errors and the tests run twice: in a normal build
 # and in an AddressSanitizer + UndefinedBehaviorSanitizer build.
+# MDG_CMAKE_ARGS and MDG_BUILD_TYPE reach the builds (see scripts/build.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 bash scripts/bootstrap.sh
 
 run_suite() {
-  local dir=$1; shift
-  MDG_CMAKE_ARGS="$*" scripts/build.sh "$dir"
+  local dir=$1
+  shift
+  MDG_CMAKE_ARGS="${MDG_CMAKE_ARGS:-} $*" scripts/build.sh "$dir"
   ctest --test-dir "$dir" --output-on-failure -j2 --timeout 600
 }
 
