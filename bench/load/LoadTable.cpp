@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <ostream>
 
 namespace mdg::load {
@@ -64,6 +65,20 @@ void PrintTable(const std::vector<KindSummary>& rows, std::ostream& out) {
                   s.p50, s.p95, s.max);
     out << line;
   }
+}
+
+void PrintReasons(const std::vector<Request>& requests, std::size_t limit, std::ostream& out) {
+  std::map<std::string, long> counts;
+  for (const Request& r : requests) {
+    if (r.outcome != kDone) ++counts[r.outcome + ": " + (r.told.empty() ? "(nothing)" : r.told)];
+  }
+  std::vector<std::pair<long, std::string>> ranked;
+  for (const auto& [text, n] : counts) ranked.emplace_back(n, text);
+  std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first > b.first : a.second < b.second;
+  });
+  if (ranked.size() > limit) ranked.resize(limit);
+  for (const auto& [n, text] : ranked) out << "  " << n << " x " << text << "\n";
 }
 
 }  // namespace mdg::load

@@ -27,4 +27,8 @@ std::vector<KindSummary> Summarise(const std::vector<Request>& requests);
 
 void PrintTable(const std::vector<KindSummary>& rows, std::ostream& out);
 
+// What the operators were told when requests did not go through, the most
+// frequent first (at most `limit` texts), each with its count.
+void PrintReasons(const std::vector<Request>& requests, std::size_t limit, std::ostream& out);
+
 }  // namespace mdg::load

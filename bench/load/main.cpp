@@ -117,6 +117,7 @@ int RunLoad(const LoadOptions& o) {
   if (r.failed) std::cout << "; " << r.failed << " workstation(s) failed (see their logs)";
   std::cout << "\n";
   PrintTable(load, std::cout);
+  PrintReasons(r.requests, 5, std::cout);
   if (!lone.empty() && AllP95(lone) > 0) {
     std::cout << "p95 of a request under load: " << AllP95(load) / AllP95(lone)
               << " x a lone workstation's\n";
