@@ -3,24 +3,16 @@
 // --yes / --no or from what the terminal types, and exits with its code.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cstdlib>
-#include <memory>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "database/Catalog.h"
-#include "database/demo/DemoSite.h"
-#include "host/cli/CliApp.h"
-#include "host/client/SiteSetup.h"
+#include "cli/DemoSiteCliTest.h"
 #include "platform/db/Connection.h"
-#include "testsupport/TempSite.h"
-
-#include <nlohmann/json.hpp>
 
 namespace mdg::cli {
 namespace {
@@ -29,64 +21,20 @@ using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-constexpr unsigned kDemoSeed = 1;
 // Demo site groups and door groups the tests lean on.
 constexpr Long kFacilities = 2;
 constexpr Long kSecureAreas = 3;
 constexpr Long kNightShift = 4;
 constexpr Long kLoadingBay = 16;  // "South Tower Loading Bay", in several groups
 
-struct MdgRun {
-  int code;
-  std::string out;
-  std::string err;
-};
-
-class CliTest : public ::testing::Test {
+class CliTest : public DemoSiteCliTest {
  protected:
-  void SetUp() override {
-    dir_ = testing::MakeTempDir("mdg-cli");
-    setenv("MDG_REGISTRY_FILE", (dir_ / "registry.ini").c_str(), 1);
-    setenv("MDG_ROLE_KEY_FILE", (dir_ / "role.key").c_str(), 1);
-    setenv("MDG_LOG_DIR", dir_.c_str(), 1);
-    database::InstallCatalog();
-    hostapp::CreateSite(
-        db_file(), hostapp::HostSettings::FromEnvironment(),
-        [](db::Connection& owner) { database::GenerateDemoSite(owner, kDemoSeed); });
-    db::OpenOptions options;
-    options.owner = true;
-    owner_ = db::Connection::Open("sqlite:" + db_file(), options);
-  }
-  void TearDown() override {
-    owner_.reset();
-    std::filesystem::remove_all(dir_);
-  }
-
-  std::string db_file() const { return (dir_ / "site.db").string(); }
-
-  // mdg with exactly these arguments; input is what the terminal types.
-  MdgRun MdgRaw(const std::vector<std::string>& args, const std::string& input = "") {
-    std::vector<const char*> argv{"mdg"};
-    for (const std::string& a : args) argv.push_back(a.c_str());
-    std::istringstream in(input);
-    std::ostringstream out, err;
-    // Its own single-instance lock: other test processes may run beside it.
-    const Terminal terminal{in, out, err, "mdg-cli-test-" + std::to_string(::getpid())};
-    const int code = RunCli(static_cast<int>(argv.size()), argv.data(), terminal);
-    return {code, out.str(), err.str()};
-  }
-  // mdg on the test's site.
-  MdgRun Mdg(std::vector<std::string> args, const std::string& input = "") {
-    args.insert(args.end(), {"--db", db_file()});
-    return MdgRaw(args, input);
-  }
-
   long Count(const std::string& sql, const db::Args& args = {}) {
-    return owner_->Query(sql, args).Field("n").AsLong();
+    return Owner().Query(sql, args).Field("n").AsLong();
   }
   std::vector<Long> Ids(const std::string& sql, const db::Args& args) {
     std::vector<Long> ids;
-    for (db::Recordset rs = owner_->Query(sql, args); !rs.IsEOF(); rs.MoveNext()) {
+    for (db::Recordset rs = Owner().Query(sql, args); !rs.IsEOF(); rs.MoveNext()) {
       ids.push_back(rs.Field("id").AsLong());
     }
     return ids;
@@ -110,9 +58,6 @@ class CliTest : public ::testing::Test {
     EXPECT_EQ(Count("SELECT count(*) AS n FROM HostErrorLog"), 0);
     EXPECT_EQ(Count("SELECT count(*) AS n FROM HostTransactions WHERE Closed = 0"), 0);
   }
-
-  std::filesystem::path dir_;
-  std::unique_ptr<db::Connection> owner_;
 };
 
 TEST_F(CliTest, NewGroupQueuesItsZonesUnderClosedTransactionsAndTellsTheHost) {
@@ -129,7 +74,7 @@ TEST_F(CliTest, NewGroupQueuesItsZonesUnderClosedTransactionsAndTellsTheHost) {
   // closed host transaction.
   const MdgRun queue = Mdg({"queue"});
   EXPECT_EQ(queue.code, 0) << queue.err;
-  db::Recordset rs = owner_->Query(
+  db::Recordset rs = Owner().Query(
       "SELECT TranID, ControllerID, DeviceID FROM TransactionSets"
       " WHERE DeviceType = 'MASTER_ACCESS_ZONE'");
   int zones = 0;
@@ -249,7 +194,7 @@ TEST_F(CliTest, DeletedDoorGroupLeavesEveryGroupThatHeldIt) {
           {db::Value(kLoadingBay)});
   ASSERT_GE(holders.size(), 2u);
   // The host has taken the door group's doors away before it asks.
-  owner_->Execute("DELETE FROM DoorGroupsToAccessZones WHERE DoorGroupID = ?",
+  Owner().Execute("DELETE FROM DoorGroupsToAccessZones WHERE DoorGroupID = ?",
                   {db::Value(kLoadingBay)});
 
   const MdgRun run = Mdg({"dg-update", "--dg", std::to_string(kLoadingBay), "--name",

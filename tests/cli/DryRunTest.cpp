@@ -3,21 +3,14 @@
 // real run then makes.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "database/Catalog.h"
-#include "database/demo/DemoSite.h"
-#include "host/cli/CliApp.h"
-#include "host/client/SiteSetup.h"
+#include "cli/DemoSiteCliTest.h"
 #include "platform/db/Connection.h"
-#include "testsupport/TempSite.h"
 
 namespace mdg::cli {
 namespace {
@@ -25,37 +18,8 @@ namespace {
 using ::testing::HasSubstr;
 using Json = nlohmann::ordered_json;
 
-struct MdgRun {
-  int code;
-  std::string out;
-  std::string err;
-};
-
-class DryRunTest : public ::testing::Test {
+class DryRunTest : public DemoSiteCliTest {
  protected:
-  void SetUp() override {
-    dir_ = testing::MakeTempDir("mdg-dry-run");
-    setenv("MDG_REGISTRY_FILE", (dir_ / "registry.ini").c_str(), 1);
-    setenv("MDG_ROLE_KEY_FILE", (dir_ / "role.key").c_str(), 1);
-    setenv("MDG_LOG_DIR", dir_.c_str(), 1);
-    database::InstallCatalog();
-    hostapp::CreateSite(db_file(), hostapp::HostSettings::FromEnvironment(),
-                        [](db::Connection& owner) { database::GenerateDemoSite(owner, 1); });
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string db_file() const { return (dir_ / "site.db").string(); }
-
-  MdgRun Mdg(std::vector<std::string> args) {
-    args.insert(args.end(), {"--db", db_file()});
-    std::vector<const char*> argv{"mdg"};
-    for (const std::string& a : args) argv.push_back(a.c_str());
-    std::istringstream in;
-    std::ostringstream out, err;
-    const Terminal terminal{in, out, err, "mdg-dry-run-test-" + std::to_string(::getpid())};
-    const int code = RunCli(static_cast<int>(argv.size()), argv.data(), terminal);
-    return {code, out.str(), err.str()};
-  }
-
   // Everything a request or its host may write, table by table.
   std::vector<std::string> SiteContent() {
     db::OpenOptions options;
@@ -77,8 +41,6 @@ class DryRunTest : public ::testing::Test {
     }
     return all;
   }
-
-  std::filesystem::path dir_;
 };
 
 TEST_F(DryRunTest, ADryRunKeepsNothingAndShowsWhatTheRealRunThenQueues) {

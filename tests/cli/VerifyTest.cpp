@@ -2,60 +2,21 @@
 // command, and a deliberately broken copy fails with the right finding.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "database/Catalog.h"
-#include "database/demo/DemoSite.h"
-#include "host/cli/CliApp.h"
-#include "host/client/SiteSetup.h"
+#include "cli/DemoSiteCliTest.h"
 #include "platform/db/Connection.h"
-#include "testsupport/TempSite.h"
 
 namespace mdg::cli {
 namespace {
 
 using ::testing::HasSubstr;
 
-struct MdgRun {
-  int code;
-  std::string out;
-  std::string err;
-};
-
-class VerifyTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = testing::MakeTempDir("mdg-verify");
-    setenv("MDG_REGISTRY_FILE", (dir_ / "registry.ini").c_str(), 1);
-    setenv("MDG_ROLE_KEY_FILE", (dir_ / "role.key").c_str(), 1);
-    setenv("MDG_LOG_DIR", dir_.c_str(), 1);
-    database::InstallCatalog();
-    hostapp::CreateSite(db_file(), hostapp::HostSettings::FromEnvironment(),
-                        [](db::Connection& owner) { database::GenerateDemoSite(owner, 1); });
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string db_file() const { return (dir_ / "site.db").string(); }
-
-  MdgRun Mdg(std::vector<std::string> args) {
-    args.insert(args.end(), {"--db", db_file()});
-    std::vector<const char*> argv{"mdg"};
-    for (const std::string& a : args) argv.push_back(a.c_str());
-    std::istringstream in;
-    std::ostringstream out, err;
-    const Terminal terminal{in, out, err, "mdg-verify-test-" + std::to_string(::getpid())};
-    const int code = RunCli(static_cast<int>(argv.size()), argv.data(), terminal);
-    return {code, out.str(), err.str()};
-  }
-
-  std::filesystem::path dir_;
-};
+class VerifyTest : public DemoSiteCliTest {};
 
 TEST_F(VerifyTest, TheDemoSiteStaysConsistentThroughEveryChangingCommand) {
   const std::vector<std::vector<std::string>> commands = {
