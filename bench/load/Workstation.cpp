@@ -1,5 +1,7 @@
 #include "Workstation.h"
 
+#include <stdlib.h>
+
 #include <chrono>
 #include <fstream>
 #include <iostream>
@@ -276,6 +278,9 @@ class Workstation {
 
 int RunWorkstation(const WorkstationPlan& plan) {
   database::InstallCatalog();
+  // Each workstation is another machine's user: its one-dialog-per-site
+  // lock lives in the run's folder, not in the user's runtime folder.
+  ::setenv("XDG_RUNTIME_DIR", plan.run_dir.c_str(), 1);
   try {
     Workstation ws(plan);
     std::ofstream(ReadySignal(plan.run_dir, plan.number)) << "ready\n";

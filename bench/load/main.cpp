@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -28,6 +29,9 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+// The private cluster's max_connections (testsupport/PostgresServer.cpp).
+constexpr int kPrivateClusterConnections = 200;
+
 double SecondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -44,6 +48,17 @@ std::string Machine() {
   return std::to_string(std::thread::hardware_concurrency()) + " cores" +
          (model.empty() ? "" : ", " + model);
 }
+
+// The run's folder (records, logs, the SQLite site), removed at the end
+// however the run ends, unless it is to be kept.
+struct RunFolder {
+  fs::path path;
+  bool keep = false;
+  ~RunFolder() {
+    std::error_code ec;
+    if (!keep) fs::remove_all(path, ec);
+  }
+};
 
 // The site's connection string, kept in a file only its owner reads.
 void WriteConnection(const fs::path& run_dir, const std::string& connection) {
@@ -62,8 +77,20 @@ double AllP95(const std::vector<KindSummary>& rows) {
 }
 
 int RunLoad(const LoadOptions& o) {
+  // Each workstation holds three connections: its host client's, its
+  // session lease's and the component's.
+  const bool private_cluster = !o.sqlite && o.db.empty();
+  if (private_cluster && o.workstations * 3 + 10 > kPrivateClusterConnections) {
+    std::cerr << "mdg_load: a private cluster takes at most "
+              << (kPrivateClusterConnections - 10) / 3 << " workstations; use --db for more\n";
+    return 2;
+  }
   database::InstallCatalog();
-  const fs::path run_dir = testing::MakeTempDir("mdg-load");
+  // Ctrl-C ends the workstations (see LoadRun.cpp); the run then tells what
+  // they left behind and stops its cluster.
+  std::signal(SIGINT, SIG_IGN);
+  const RunFolder folder{testing::MakeTempDir("mdg-load"), o.keep};
+  const fs::path& run_dir = folder.path;
   std::string connection, where;
   testing::PostgresServer* server = nullptr;
   if (o.sqlite) {
@@ -133,12 +160,7 @@ int RunLoad(const LoadOptions& o) {
   for (const std::string& line : audit.examples) std::cout << "  " << line << "\n";
   owner.reset();
 
-  if (o.keep) {
-    std::cout << "The run's folder: " << run_dir.string() << "\n";
-  } else {
-    std::error_code ec;
-    fs::remove_all(run_dir, ec);
-  }
+  if (o.keep) std::cout << "The run's folder: " << run_dir.string() << "\n";
   if (server != nullptr) server->Stop();
   const bool whole = findings == 0 && audit.double_claims == 0 && audit.lost_links == 0;
   return whole && r.failed == 0 ? 0 : 1;
