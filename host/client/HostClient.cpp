@@ -104,7 +104,8 @@ void HostClient::ShowHelp(Integer topic) {
     help_handler_(topic, text);
     return;
   }
-  std::printf("%s\n", text.c_str());
+  constexpr std::size_t kTerminalWidth = 79;
+  std::printf("%s\n", HelpTexts::Wrapped(text, kTerminalWidth).c_str());
   std::fflush(stdout);
 }
 

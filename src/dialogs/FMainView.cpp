@@ -206,6 +206,8 @@ bool FMainView::LoadAndShow() {
   if (!security.CanSave()) cmdOK().SetEnabled(false);
   m_OldOwner = ui().SetOwner(*this, Parent().hwnd());
   Show(false);
+  // A new group is named first: what the operator types goes into the name.
+  if (id == 0) txtName().SetFocus();
   return true;
 }
 

@@ -207,7 +207,10 @@ class FMainView : public ui::Form, public ICustomizationEvents {
   OKOutcome AbortSave();
   // Ends a save that ran: locks released, progress gone, OK enabled again.
   void EndSave(bool unload);
-  void TellNothingWasSaved();
+  // zones_may_have_gone: the save wrote zones, which another workstation
+  // may have taken meanwhile.
+  void TellNothingWasSaved(bool zones_may_have_gone);
+  void NoteSaveFailure(const std::string& description);
   // Each writes its part and reports its own errors; false when it failed.
   bool SetMasterDoorGroupData();
   bool CreateMasterDoorGroup();
@@ -223,6 +226,8 @@ class FMainView : public ui::Form, public ICustomizationEvents {
   Byte m_InitialTab = 0;
   // The member door groups' IDs, "12,7,30"; built when OK is pressed.
   std::string m_DoorGroupIDList;
+  // Why the last save kept nothing ("" when it is not known).
+  std::string save_failure_;
   // A check box click that only puts back what a customising click toggled.
   bool restoring_check_box_ = false;
 

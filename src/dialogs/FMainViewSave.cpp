@@ -8,12 +8,14 @@
 // are closed. A save that fails leaves nothing behind: the transaction rolls
 // back, no host transaction is closed for rows that were never kept, and the
 // dialog stays open so that the operator can try again or cancel.
+#include <exception>
 #include <string>
 
 #include "dialogs/FMainView.h"
 #include "dialogs/Forms.h"
 #include "engine/MMasterDoorGroup.h"
 #include "platform/db/Transaction.h"
+#include "platform/errors/Error.h"
 #include "services/ComponentState.h"
 #include "services/Context.h"
 #include "services/DatabaseLocks.h"
@@ -108,7 +110,7 @@ FMainView::OKOutcome FMainView::CheckAndSave() {
 
   cmdOK().SetEnabled(false);
   if (!SendToDatabase()) {
-    TellNothingWasSaved();
+    TellNothingWasSaved(true);
     return OKOutcome::kSaveFailed;
   }
   const std::string name = MasterDoorGroupName();
@@ -128,7 +130,11 @@ FMainView::OKOutcome FMainView::CheckAndSave() {
 // written is not reported as changed, and the dialog stays open with the
 // operator's input.
 FMainView::OKOutcome FMainView::SaveWithoutZoneWork() {
-  if (!UpdateMasterDoorGroup()) return OKOutcome::kStopped;
+  save_failure_.clear();
+  if (!UpdateMasterDoorGroup()) {
+    TellNothingWasSaved(false);
+    return OKOutcome::kStopped;
+  }
   const std::string name = MasterDoorGroupName();
   OperatorLogging(kAuditChanged, master_door_group_id_, name);
   NotifyParent(master_door_group_id_, "EDIT", name);
@@ -146,18 +152,24 @@ FMainView::OKOutcome FMainView::AbortSave() {
   return OKOutcome::kStopped;
 }
 
-// After a save that was rolled back. A zone that another workstation took
+// After a save that kept nothing. A zone that another workstation took
 // after the checks shows as the same warning the check before the save
-// gives; any other failure as a plain message (the cause is in the error
-// log).
-void FMainView::TellNothingWasSaved() {
+// gives; any other failure as a message that says nothing was kept and why.
+void FMainView::TellNothingWasSaved(bool zones_may_have_gone) {
   GuardVoid(kOKLocation, master_door_group_id_, [&] {
-    if (!CheckZoneAvailability()) return;
-    ShowInfo(
-        "The master door group could not be saved. Nothing of this change was kept; the "
-        "error log tells why.",
-        Host().GRS(2652));
+    if (zones_may_have_gone && !CheckZoneAvailability()) return;
+    std::string text =
+        "The master door group could not be saved. Nothing of this change was kept: the site "
+        "is as it was before OK was pressed.";
+    if (!save_failure_.empty()) text += "\n\nThe reason: " + save_failure_;
+    text += "\n\nYou may change the input and press OK again, or cancel.";
+    ShowInfo(text, Host().GRS(2652));
   });
+}
+
+// Keeps the first failure's description of a save for the operator.
+void FMainView::NoteSaveFailure(const std::string& description) {
+  if (save_failure_.empty()) save_failure_ = description;
 }
 
 void FMainView::EndSave(bool unload) {
@@ -235,6 +247,7 @@ bool FMainView::NeedsZoneUpdate() {
 bool FMainView::SendToDatabase() {
   constexpr const char* kLocation = "FMainView:SendToDatabase";
   const Long id_before = master_door_group_id_;
+  save_failure_.clear();
   const bool kept = Guard(kLocation, master_door_group_id_, false, [&] {
     const ComponentState& s = State();
     ResetTransactionIDs();
@@ -244,10 +257,20 @@ bool FMainView::SendToDatabase() {
     // REQUIRES: the engine works on this dialog's connection (the component
     // hands it out), so that its writes belong to this transaction.
     db::Transaction transaction(Conn());
-    if (!SetMasterDoorGroupData()) return false;
-    if (!SetMasterAccessZoneData(master_door_group_id_, true)) return false;
+    // A part that failed has marked the transaction with its error.
+    const auto failed = [&] {
+      NoteSaveFailure(Conn().TransactionFailure());
+      return false;
+    };
+    if (!SetMasterDoorGroupData()) return failed();
+    if (!SetMasterAccessZoneData(master_door_group_id_, true)) return failed();
     OptimizeTranactions();
-    transaction.Commit();
+    try {
+      transaction.Commit();
+    } catch (...) {
+      NoteSaveFailure(CurrentErrorInfo(std::current_exception()).description);
+      throw;
+    }
     return true;
   });
   // The save is kept (or not) whatever happens now: a transaction the host
@@ -283,8 +306,13 @@ bool FMainView::CreateMasterDoorGroup() {
 
 bool FMainView::UpdateMasterDoorGroup() {
   return Guard("FMainView:UpdateMasterDoorGroup", master_door_group_id_, false, [&] {
-    Conn().Call("SL_MDG_UpdateMasterDoorGroup", {master_door_group_id_, MasterDoorGroupName(),
-                                                 chkTag().Value(), chkAlert().Value()});
+    try {
+      Conn().Call("SL_MDG_UpdateMasterDoorGroup", {master_door_group_id_, MasterDoorGroupName(),
+                                                   chkTag().Value(), chkAlert().Value()});
+    } catch (...) {
+      NoteSaveFailure(CurrentErrorInfo(std::current_exception()).description);
+      throw;
+    }
     return true;
   });
 }

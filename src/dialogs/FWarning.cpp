@@ -50,6 +50,8 @@ void DesignButton(controls::Button& button, const char* caption, Long left, bool
 
 FWarning::FWarning(ui::Ui& ui) : ui::Form("FWarning", ui) {
   KeyPreview = true;
+  // Names and columns of any length can be read by enlarging the window.
+  BorderStyle = Border::kSizable;
   Width = kDesignScaleWidth + kFrameWidth;
   Height = kDesignScaleHeight + kFrameHeight;
 }

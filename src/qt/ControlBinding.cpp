@@ -57,6 +57,12 @@ void ControlBinding::Detach() {
   control_ = nullptr;
 }
 
+void ControlBinding::ShowGeometry() {
+  if (control_ == nullptr || widget_ == nullptr) return;
+  SyncScope scope(*this);
+  Sync(Property::kGeometry);
+}
+
 void ControlBinding::Sync(Property what) {
   QWidget& w = *widget_;
   const controls::Control& c = *control_;
@@ -68,7 +74,7 @@ void ControlBinding::Sync(Property what) {
       w.setVisible(c.Visible());
       break;
     case Property::kGeometry:
-      w.setGeometry(PixelRect(c));
+      w.setGeometry(MapRect ? MapRect(PixelRect(c)) : PixelRect(c));
       break;
     case Property::kZOrder:
       if (OnRestack) OnRestack();

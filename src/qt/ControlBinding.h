@@ -71,6 +71,11 @@ class ControlBinding : public QObject {
 
   // Called when the control moves in its container's z-order.
   std::function<void()> OnRestack;
+  // Where the control's design rectangle (pixels) goes in its window; none:
+  // where the design puts it.
+  std::function<QRect(const QRect&)> MapRect;
+  // Places the widget again (after MapRect has changed its mind).
+  void ShowGeometry();
 
  protected:
   // Shows one property of the model.
@@ -190,6 +195,9 @@ class ListViewBinding : public ControlBinding {
   ListViewBinding(controls::ListView& list, QWidget* parent);
   void Detach() override;
   ListViewModel* model() const { return model_; }
+  // Sizes the columns to their content (and headers) instead of the widths
+  // the list gives them, whenever its rows or columns change.
+  void SetFitColumns(bool fit);
 
  protected:
   void Sync(controls::Property what) override;
@@ -205,8 +213,13 @@ class ListViewBinding : public ControlBinding {
   void ShowCurrent();
   void ShowColumns();
   void ShowSort();
+  void FitColumns();
+  // Rows arrive one by one: the columns are fitted once they are all there.
+  void FitColumnsSoon();
 
   ListViewModel* model_;
+  bool fit_columns_ = false;
+  bool fit_pending_ = false;
   controls::Subscription items_changed_;
 };
 

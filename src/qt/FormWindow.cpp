@@ -9,8 +9,10 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QMoveEvent>
+#include <QResizeEvent>
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "platform/controls/Button.h"
 #include "qt/ControlBinding.h"
@@ -31,7 +33,12 @@ constexpr Long kMargin = 120;
 
 FormWindow::FormWindow(ui::Form& form, QWidget* owner) : QDialog(owner), form_(&form) {
   setObjectName(QString::fromStdString(form.Name()));
-  setSizeGripEnabled(false);
+  // A dialog box: a title and a close box; maximise only where it can grow.
+  Qt::WindowFlags flags =
+      Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+  if (Sizable()) flags |= Qt::WindowMaximizeButtonHint;
+  setWindowFlags(flags);
+  setSizeGripEnabled(Sizable());
   // The dialogs' places in twips were laid out for an 8-point font.
   QFont small = font();
   small.setPointSize(kFontPointSize);
@@ -76,11 +83,39 @@ void FormWindow::SyncForm() {
       height = std::max(height, c->Top() + c->Height() + kMargin);
     }
   }
-  setFixedSize(std::max(1, ToPixels(width)), std::max(1, ToPixels(height)));
+  const QSize design(std::max(1, ToPixels(width)), std::max(1, ToPixels(height)));
+  if (Sizable()) {
+    const bool first = design_size_.isEmpty();
+    design_size_ = design;
+    setMinimumSize(design);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (first) resize(design);
+    Relayout();
+  } else {
+    setFixedSize(design);
+  }
   // Unchanged twips leave the window where the operator put it (moving it
   // writes Left and Top back, rounded to whole pixels).
   const QPoint at(ToPixels(f.Left), ToPixels(f.Top));
   if (at != pos()) move(at);
+}
+
+bool FormWindow::Sizable() const {
+  return Attached() && form_->BorderStyle == ui::Form::Border::kSizable;
+}
+
+void FormWindow::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  Relayout();
+}
+
+void FormWindow::Relayout() {
+  if (!Sizable() || design_size_.isEmpty()) return;
+  std::vector<QRect> design;
+  for (const controls::Control* c : form_->Controls()) design.push_back(PixelRect(*c));
+  stretch_.Update(design, size() - design_size_);
+  for (auto& entry : bindings_) entry.second->ShowGeometry();
+  if (overlay_ != nullptr) overlay_->raise();
 }
 
 void FormWindow::changeEvent(QEvent* event) {
@@ -135,6 +170,11 @@ void FormWindow::SyncControls() {
     if (bindings_.contains(c)) continue;
     ControlBinding* binding = BindControl(*c, this);
     binding->OnRestack = [this] { Restack(); };
+    if (Sizable()) {
+      binding->MapRect = [this](const QRect& r) { return stretch_.Map(r); };
+      binding->ShowGeometry();
+      if (auto* list = dynamic_cast<ListViewBinding*>(binding)) list->SetFitColumns(true);
+    }
     bindings_.emplace(c, binding);
     Watch(binding->widget());
   }

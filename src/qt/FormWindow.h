@@ -17,6 +17,11 @@
 // - a right click offers the form's customisation mode when its
 //   localisation control allows it (see FormCustomizer).
 //
+// A fixed dialog has a fixed size and no minimise or maximise button; a
+// sizable one (the form's BorderStyle) takes its design size as its least,
+// may be maximised, spreads its controls over the room it is given (see
+// StretchLayout.h) and sizes its lists' columns to their content.
+//
 // The Ui service creates, shows, hides and deletes the window; when the form
 // unloads, Detach() lets go of the form and its controls before they are
 // destroyed. Used on the user-interface thread only.
@@ -29,6 +34,7 @@
 
 #include "platform/controls/Signal.h"
 #include "platform/ui/Form.h"
+#include "qt/StretchLayout.h"
 
 namespace mdg::qt {
 
@@ -83,6 +89,7 @@ class FormWindow : public QDialog {
   // The operator moved the window: the form's Left and Top say where.
   void moveEvent(QMoveEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   // Binds the controls that joined, lets go of those that left, restacks.
@@ -95,6 +102,9 @@ class FormWindow : public QDialog {
   // Clicks the form's button with the role, if one is there to click.
   bool PressButtonWithRole(bool default_role);
   bool Attached() const { return form_ != nullptr; }
+  bool Sizable() const;
+  // Places every control again for the window's size.
+  void Relayout();
 
   ui::Form* form_;
   std::map<const controls::Control*, ControlBinding*> bindings_;
@@ -102,6 +112,9 @@ class FormWindow : public QDialog {
   FormCustomizer* customizer_ = nullptr;
   std::function<void()> on_activate_;
   bool passing_on_ = false;
+  // The sizable form's inner size by its design; its controls' places.
+  QSize design_size_;
+  StretchLayout stretch_;
   controls::Subscription controls_changed_;
   controls::Subscription caption_changed_;
 };

@@ -2,6 +2,7 @@
 #include <QItemSelection>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QTreeView>
 
 #include "platform/controls/ListView.h"
@@ -91,9 +92,29 @@ bool ListViewBinding::eventFilter(QObject* watched, QEvent* event) {
   return true;
 }
 
+void ListViewBinding::SetFitColumns(bool fit) {
+  fit_columns_ = fit;
+  if (fit && widget() != nullptr && list() != nullptr) FitColumns();
+}
+
+void ListViewBinding::FitColumns() {
+  QTreeView& v = *view();
+  for (int i = 0; i < model_->columnCount(); ++i) v.resizeColumnToContents(i);
+}
+
+void ListViewBinding::FitColumnsSoon() {
+  if (!fit_columns_ || fit_pending_) return;
+  fit_pending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    fit_pending_ = false;
+    if (widget() != nullptr && list() != nullptr) FitColumns();
+  });
+}
+
 void ListViewBinding::OnItemsChanged(const controls::ListChange& change) {
   using Kind = controls::ListChange::Kind;
   if (widget() == nullptr) return;
+  FitColumnsSoon();
   SyncScope scope(*this);
   switch (change.kind) {
     case Kind::kRowChanged:
@@ -164,6 +185,7 @@ void ListViewBinding::Sync(Property what) {
   switch (what) {
     case Property::kColumns:
       ShowColumns();
+      FitColumnsSoon();
       break;
     case Property::kSort:
       ShowSort();

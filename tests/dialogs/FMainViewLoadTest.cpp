@@ -67,6 +67,8 @@ TEST_F(FMainViewLoadTest, NewGroupOffersEveryDoorGroupButV8OnlyInNameOrder) {
                                                     "ShowForm:FMainView:modeless:owner=0"}));
   EXPECT_TRUE(dialog.Visible());
   EXPECT_FALSE(dialog.Modal());
+  // What the operator types first is the new group's name.
+  EXPECT_TRUE(dialog.txtName().HasFocus());
   EXPECT_EQ(host().ErrorLocations(), std::vector<std::string>{});
 }
 

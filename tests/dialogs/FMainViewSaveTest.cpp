@@ -418,6 +418,8 @@ TEST_F(FMainViewSaveTest, AFailureInsideTheWriteTellsTheOperatorNothingWasSaved)
   EXPECT_EQ(SiteContent(), before);
   ASSERT_EQ(ui.message_boxes.size(), 1u);
   EXPECT_THAT(ui.message_boxes[0].text, ::testing::HasSubstr("Nothing of this change was kept"));
+  // The operator is told why, not only that.
+  EXPECT_THAT(ui.message_boxes[0].text, ::testing::HasSubstr("the disk is full"));
   EXPECT_EQ(host().CallBacks(), std::vector<std::string>{});
   EXPECT_TRUE(dialog.IsLoaded());
 }
@@ -479,7 +481,7 @@ TEST_F(FMainViewSaveTest, ErrorInTheHandlerClosesTheDialog) {
 }
 
 // A rename the database refuses is not reported as a change; the operator
-// keeps the dialog and the name typed.
+// is told so and keeps the dialog and the name typed.
 TEST_F(FMainViewSaveTest, RenameThatIsNotStoredKeepsTheDialogOpen) {
   BuildEditSite(SiteBuilder(env.owner()));
   Open(5);
@@ -502,6 +504,10 @@ TEST_F(FMainViewSaveTest, RenameThatIsNotStoredKeepsTheDialogOpen) {
   ASSERT_TRUE(dialog.IsLoaded());
   EXPECT_EQ(dialog.txtName().Text(), "Main Hall");
   EXPECT_TRUE(dialog.cmdOK().Enabled());
+  // Not silence: the operator reads that nothing was kept, and why.
+  ASSERT_EQ(ui.message_boxes.size(), 1u);
+  EXPECT_THAT(ui.message_boxes[0].text, ::testing::HasSubstr("Nothing of this change was kept"));
+  EXPECT_THAT(ui.message_boxes[0].text, ::testing::HasSubstr("The connection was lost"));
 }
 
 }  // namespace

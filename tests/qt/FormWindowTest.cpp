@@ -252,3 +252,62 @@ TEST_F(FormWindowTest, TheCloseBoxAsksTheFormWhichMayRefuse) {
 
 }  // namespace
 }  // namespace mdg
+
+namespace mdg {
+namespace {
+
+// A fixed dialog offers neither minimise nor maximise; a sizable one may be
+// enlarged from its design size (never made smaller) and its largest
+// control takes the room.
+TEST(FormWindowBorderTest, FixedDialogsKeepTheirSizeAndSizableOnesSpreadTheirControls) {
+  qt::QtUi ui{"qt_tests"};
+  TestForm fixed{ui, "Fixed"};
+  fixed.Show(false);
+  qt::FormWindow& fixed_window = *ui.WindowOf(fixed);
+  const Qt::WindowFlags fixed_flags = fixed_window.windowFlags();
+  EXPECT_FALSE(fixed_flags.testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_FALSE(fixed_flags.testFlag(Qt::WindowMaximizeButtonHint));
+  EXPECT_TRUE(fixed_flags.testFlag(Qt::WindowCloseButtonHint));
+  EXPECT_EQ(fixed_window.minimumSize(), fixed_window.maximumSize());
+  fixed.Unload();
+
+  TestForm sizable{ui, "Sizable"};
+  sizable.BorderStyle = ui::Form::Border::kSizable;
+  TestForm::Controls& c = sizable.C();
+  sizable.Show(false);
+  qt::FormWindow& window = *ui.WindowOf(sizable);
+  EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+  EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+  const QSize design = window.size();
+  EXPECT_EQ(window.minimumSize(), design);
+  const auto place = [&](const controls::Control& control) {
+    return window.WidgetFor(control)->geometry();
+  };
+  const QRect list = place(c.lvwItems), button = place(c.cmdGo), name = place(c.txtName);
+  const QRect label = place(c.lblName);
+
+  window.resize(design + QSize(300, 200));
+
+  EXPECT_EQ(place(c.lvwItems), list.adjusted(0, 0, 300, 200));
+  // Below and right of the list: moved by the whole extra, same size.
+  EXPECT_EQ(place(c.cmdGo), button.translated(300, 200));
+  // Above the list: stays at its height. As wide as most of the list: grows
+  // with it; a short one keeps its size.
+  EXPECT_EQ(place(c.txtName).top(), name.top());
+  EXPECT_EQ(place(c.txtName).height(), name.height());
+  EXPECT_EQ(place(c.txtName).right(), name.right() + 300);
+  EXPECT_EQ(place(c.lblName).top(), label.top());
+  EXPECT_EQ(place(c.lblName).size(), label.size());
+
+  // A control that moves is placed for the enlarged window too.
+  c.cmdGo.Move(c.cmdGo.Left(), c.cmdGo.Top() - 150, c.cmdGo.Width(), c.cmdGo.Height());
+  EXPECT_EQ(place(c.cmdGo), button.translated(300, 190));
+
+  window.resize(design - QSize(100, 100));
+  EXPECT_EQ(window.size(), design);
+  EXPECT_EQ(place(c.lvwItems), list);
+  sizable.Unload();
+}
+
+}  // namespace
+}  // namespace mdg

@@ -62,6 +62,12 @@ class Form : public controls::ControlContainer {
   void SetCaption(std::string caption);
   controls::Signal<>& CaptionChanged() { return caption_changed_; }
 
+  // A fixed dialog keeps its size; a sizable one may be enlarged by the
+  // operator, its design size being the least it takes. The controls keep
+  // their design places: enlarging is the front end's business.
+  enum class Border { kFixedDialog, kSizable };
+  Border BorderStyle = Border::kFixedDialog;
+
   // Geometry in twips.
   Long Left = 0;
   Long Top = 0;
