@@ -1,7 +1,9 @@
 #include "SiteAudit.h"
 
 #include <set>
+#include <utility>
 
+#include "database/QueueReplay.h"
 #include "database/SiteInvariants.h"
 
 namespace mdg::load {
@@ -42,29 +44,34 @@ WHERE a.Tag <> b.Tag OR a.Alert <> b.Alert
               AND NOT EXISTS (SELECT 1 FROM need x WHERE x.g = p.g1 AND x.c = p.c
                               AND x.a = y.a AND x.k = y.k)))";
 
-// Queued commands for a zone that is not that controller's, or for a
-// credential that is gone.
+// Queued commands for a credential or a controller that is gone (the
+// replay judges the zone commands).
 constexpr std::string_view kQueuedForNothing = R"(
 SELECT COUNT(*) FROM TransactionSets t
-WHERE (t.DeviceType = 'MASTER_ACCESS_ZONE'
-       AND NOT EXISTS (SELECT 1 FROM ControllerMasterAccessZones z
-                       WHERE z.ControllerMasterAccessZoneID = t.DeviceID
-                         AND z.ControllerID = t.ControllerID))
-   OR (t.DeviceType IN ('ADD_CREDENTIAL', 'DELETE_CREDENTIAL', 'REZONE_CREDENTIAL')
+WHERE (t.DeviceType IN ('ADD_CREDENTIAL', 'DELETE_CREDENTIAL', 'REZONE_CREDENTIAL')
        AND NOT EXISTS (SELECT 1 FROM UserCredentials u WHERE u.CredentialID = t.DeviceID))
    OR NOT EXISTS (SELECT 1 FROM Controllers k WHERE k.Controller_ID = t.ControllerID))";
 
 const std::set<std::string> kClaimedTwiceCodes = {"zone-twice", "fg-index-shared",
                                                   "fg-index-twice"};
-const std::set<std::string> kLostLinkCodes = {"orphan-row",         "credential-zone-stale",
-                                              "zone-unlinked-used", "zone-linked-free",
-                                              "zone-missing",       "host-transaction-unknown"};
+const std::set<std::string> kLostLinkCodes = {"orphan-row",
+                                              "credential-zone-stale",
+                                              "zone-unlinked-used",
+                                              "zone-linked-free",
+                                              "zone-missing",
+                                              "host-transaction-unknown",
+                                              "queue-credential-not-held",
+                                              "queue-zone-elsewhere"};
 
 }  // namespace
 
 SiteAudit AuditSite(db::Connection& conn) {
   SiteAudit audit;
-  for (const database::SiteFinding& f : database::CheckSiteInvariants(conn)) {
+  std::vector<database::SiteFinding> found = database::CheckSiteInvariants(conn);
+  for (database::SiteFinding& f : database::ReplayQueuedCommands(conn)) {
+    found.push_back(std::move(f));
+  }
+  for (const database::SiteFinding& f : found) {
     ++audit.findings[f.code];
     if (kClaimedTwiceCodes.count(f.code) != 0) ++audit.double_claims;
     if (kLostLinkCodes.count(f.code) != 0) ++audit.lost_links;

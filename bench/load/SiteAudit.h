@@ -1,5 +1,6 @@
-// The site after the load, at rest: the invariant checker's findings, and
-// the two counts the load must leave at 0.
+// The site after the load, at rest: the invariant checker's findings and
+// the queue replay's (what the queued commands leave on the controllers),
+// and the two counts the load must leave at 0.
 //
 // Double claims: a master access zone linked to two groups that need
 // different contents or flags on its controller (each took it as its own),
@@ -10,8 +11,9 @@
 // Lost links: rows that name what is gone or no longer theirs — orphan rows,
 // a credential's stored zone that is not its group's zone there, a zone in
 // use without a group or linked while marked free, a group without the zone
-// its door groups need, queued commands naming a host transaction, zone or
-// credential that does not exist.
+// its door groups need, queued commands naming a host transaction, zone,
+// credential or controller that does not exist, or leaving a credential on
+// a controller that no group stores there.
 #pragma once
 
 #include <map>
