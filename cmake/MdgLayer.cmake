@@ -26,11 +26,18 @@ function(mdg_test name folder)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  # The framework's headers cost seconds in every test source; parsed once
+  # per executable, with that executable's own flags.
+  if(MDG_TEST_PCH)
+    target_precompile_headers(${name} PRIVATE <gmock/gmock.h> <gtest/gtest.h>)
+  endif()
   set(env "QT_QPA_PLATFORM=offscreen;MDG_LOG_DIR=${CMAKE_BINARY_DIR}/testlogs")
   # Tests that also run on PostgreSQL are named .../Postgres: ctest runs them
   # all in one process, so the program starts its private cluster once.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-*/Postgres"
     PROPERTIES ENVIRONMENT "${env}")
   add_test(NAME ${name}_on_postgresql COMMAND ${name} --gtest_filter=*/Postgres)
-  set_tests_properties(${name}_on_postgresql PROPERTIES ENVIRONMENT "${env}")
+  # One long process per program: a high cost makes ctest start these early,
+  # so that they do not run alone at the end.
+  set_tests_properties(${name}_on_postgresql PROPERTIES ENVIRONMENT "${env}" COST 1000)
 endfunction()

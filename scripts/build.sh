@@ -22,8 +22,10 @@ mkdir -p "$dir"
 # wait_for FD WHAT: takes the lock open on FD, saying so when it has to wait.
 wait_for() {
   if ! flock -n "$1"; then
+    local start=$SECONDS
     echo "build: waiting for $2" >&2
     flock "$1"
+    echo "build: waited $((SECONDS - start)) s" >&2
   fi
 }
 

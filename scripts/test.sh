@@ -9,16 +9,29 @@ cd "$root"
 bash scripts/bootstrap.sh
 
 run_suite() {
-  local dir=$1
+  local dir=$1 start=$SECONDS
   shift
   MDG_CMAKE_ARGS="${MDG_CMAKE_ARGS:-} $*" scripts/build.sh "$dir"
+  echo "test: $dir built in $((SECONDS - start)) s" >&2
+  start=$SECONDS
   ctest --test-dir "$dir" --output-on-failure -j2 --timeout 600
+  echo "test: $dir tests ran in $((SECONDS - start)) s" >&2
 }
 
 if [ "${CI:-}" = "true" ]; then
-  run_suite build-ci -DMDG_WERROR=ON
+  # Every CI run on this machine shares one compiler cache outside the clone
+  # (the build folders' paths are hashed relative to the clone).
+  export CCACHE_DIR=${MDG_CCACHE_DIR:-${XDG_CACHE_HOME:-${HOME:-/var/tmp}/.cache}/mdg-ccache}
+  export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-8G}
+  ccache --zero-stats >/dev/null 2>&1 || true
+  # Line tables are enough for failures' backtraces and halve the debug
+  # information's cost.
+  run_suite build-ci -DMDG_WERROR=ON -DMDG_DEBUG_INFO=1
+  # The sanitizer build leaves out what no test runs (benchmarks, the admin
+  # window).
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    run_suite build-asan -DMDG_WERROR=ON -DMDG_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+    run_suite build-asan -DMDG_WERROR=ON -DMDG_SANITIZE=ON -DMDG_DEBUG_INFO=1 -DCMAKE_BUILD_TYPE=Debug
+  ccache --show-stats 2>/dev/null | grep -E 'Hits|Misses' >&2 || true
 else
   run_suite build
 fi

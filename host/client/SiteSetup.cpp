@@ -40,7 +40,7 @@ std::string FirstOperator(const std::filesystem::path& database_file) {
 }
 
 void CreateSite(const std::filesystem::path& database_file, const HostSettings& settings,
-                const std::function<void(db::Connection& owner)>& fill) {
+                const std::function<void(db::Connection& owner)>& fill, database::HashCost cost) {
   if (std::filesystem::exists(database_file)) {
     Raise(err::kAutomationError,
           "The site database " + database_file.string() + " already exists; nothing was changed");
@@ -59,7 +59,7 @@ void CreateSite(const std::filesystem::path& database_file, const HostSettings& 
       tx.Commit();
     }
     std::string password = NewPassword();
-    database::SetApplicationRolePassword(*owner, password);
+    database::SetApplicationRolePassword(*owner, password, cost);
     RoleCipher::CreateKeyFileIfMissing(settings.role_key_file);
     const std::string value = RoleCipher(settings.role_key_file).Encipher(password);
     sodium_memzero(password.data(), password.size());

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "database/Schema.h"
 #include "host/client/HostSettings.h"
 #include "platform/db/Connection.h"
 
@@ -17,9 +18,11 @@ namespace mdg::hostapp {
 // (the key file is created when missing). Raises when the file already
 // exists; a site that could not be made whole is removed again. fill, when
 // given, runs on the owner's connection before the role is set (e.g. the
-// demo site generator).
+// demo site generator). cost is the role password's hashing cost: every
+// login pays it, so test fixtures that log on many times take the cheap one.
 void CreateSite(const std::filesystem::path& database_file, const HostSettings& settings,
-                const std::function<void(db::Connection& owner)>& fill = {});
+                const std::function<void(db::Connection& owner)>& fill = {},
+                database::HashCost cost = database::HashCost::kInteractive);
 
 // The site's operator with the lowest ID. Raises when the site has none.
 std::string FirstOperator(const std::filesystem::path& database_file);

@@ -38,9 +38,11 @@ class DemoSiteCliTest : public ::testing::Test {
     setenv("MDG_ROLE_KEY_FILE", (dir_ / "role.key").c_str(), 1);
     setenv("MDG_LOG_DIR", dir_.c_str(), 1);
     database::InstallCatalog();
+    // Every run logs on: the cheap password hash keeps the runs quick.
     hostapp::CreateSite(
         db_file(), hostapp::HostSettings::FromEnvironment(),
-        [](db::Connection& owner) { database::GenerateDemoSite(owner, kDemoSeed); });
+        [](db::Connection& owner) { database::GenerateDemoSite(owner, kDemoSeed); },
+        database::HashCost::kTestOnly);
   }
   void TearDown() override {
     owner_.reset();

@@ -3,7 +3,11 @@
 # mdg process as WS-A and one as WS-B at the same moment, then checks the
 # site at rest with `mdg verify`.
 #
-#   workstation_race.sh MDG [ROUNDS] [SECONDS]
+#   workstation_race.sh MDG [ROUNDS] [SECONDS] [MAKE_SITE]
+#
+# MAKE_SITE, when given, is a program that makes the demo site in the folder
+# it is given (tests pass race_site, whose site logs on quickly); without it
+# the site is made by `mdg demo`.
 #
 # The site is the demo site in a temporary folder, plus controller "Race
 # Panel" whose pool holds one master access zone, and two door groups on it
@@ -19,9 +23,10 @@
 # a process failed at open or hung, or a process ended other than with exit
 # code 0 (done) or 1 (refused).
 set -u
-mdg=${1:?usage: workstation_race.sh MDG [ROUNDS] [SECONDS]}
+mdg=${1:?usage: workstation_race.sh MDG [ROUNDS] [SECONDS] [MAKE_SITE]}
 rounds_wanted=${2:-200}
 seconds=${3:-90}
+make_site=${4:-}
 
 # A folder in memory when there is one: every commit syncs, and the race is
 # about locks, not about the disk.
@@ -38,7 +43,11 @@ unset MDG_REGISTRY_FILE MDG_ROLE_KEY_FILE XDG_CONFIG_HOME
 mkdir -p "$work/run-WS-A" "$work/run-WS-B" "$work/logs"
 chmod 700 "$work/run-WS-A" "$work/run-WS-B"
 
-"$mdg" demo --dir "$work/site" >"$work/setup.log" 2>&1 || {
+if [ -n "$make_site" ]; then
+  "$make_site" "$work/site" >"$work/setup.log" 2>&1
+else
+  "$mdg" demo --dir "$work/site" >"$work/setup.log" 2>&1
+fi || {
   cat "$work/setup.log"
   exit 2
 }
