@@ -3,15 +3,17 @@
 # Safe to run again: it does nothing (and prints nothing) when all packages are present.
 set -euo pipefail
 
+# Each line says what uses it.
 packages=(
-  build-essential cmake ninja-build ccache pkg-config clang-format
-  qt6-base-dev libgl-dev
-  libsqlite3-dev sqlite3
-  postgresql libpq-dev
-  libsodium-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  libcli11-dev nlohmann-json3-dev
-  xvfb xauth
+  build-essential cmake ninja-build ccache pkg-config  # the build
+  clang-format                                         # CI's formatting check
+  dpkg-dev file                                        # CPack's .deb and its dependencies
+  qt6-base-dev libgl-dev                               # the Qt front end and admin window
+  libsqlite3-dev                                       # the embedded database
+  postgresql libpq-dev                                 # the server database and its tests
+  libsodium-dev                                        # password hashes, enciphered passwords
+  libgtest-dev libgmock-dev libbenchmark-dev           # tests and benchmarks
+  libcli11-dev nlohmann-json3-dev                      # the command-line tool
 )
 
 missing=()

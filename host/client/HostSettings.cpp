@@ -1,12 +1,21 @@
 #include "host/client/HostSettings.h"
 
 #include <cstdlib>
+#include <system_error>
 
 #include "platform/db/Recordset.h"
+#include "platform/util/ProgramFolder.h"
 
 namespace mdg::hostapp {
 
 namespace {
+
+// Where the texts are installed below the install prefix; the build folder
+// mirrors it.
+#ifndef MDG_RESOURCE_SUBDIR
+#define MDG_RESOURCE_SUBDIR "share/mdg"
+#endif
+constexpr const char* kResourceSubdir = MDG_RESOURCE_SUBDIR;
 
 const char* Env(const char* name) {
   const char* v = std::getenv(name);
@@ -20,11 +29,23 @@ bool IsTrue(const char* v) {
 }  // namespace
 
 std::filesystem::path HostSettings::DefaultResourceDir() {
-#ifdef MDG_RESOURCE_DIR
-  return MDG_RESOURCE_DIR;
-#else
-  return "resources";
-#endif
+  return ResourceDirFor(util::ProgramFolder());
+}
+
+std::filesystem::path HostSettings::ResourceDirFor(const std::filesystem::path& program_folder) {
+  // Installed, the program is in <prefix>/bin and its texts in
+  // <prefix>/share/mdg. In a build folder the programs sit a level or two
+  // deeper (host/cli/mdg, tests/...) below the build's own share/mdg.
+  constexpr int kLevels = 3;
+  std::filesystem::path dir = program_folder;
+  for (int level = 0; level <= kLevels; ++level) {
+    const auto texts = dir / kResourceSubdir;
+    std::error_code ec;
+    if (std::filesystem::exists(texts / "en.txt", ec)) return texts;
+    if (!dir.has_relative_path()) break;
+    dir = dir.parent_path();
+  }
+  return program_folder.parent_path() / kResourceSubdir;
 }
 
 std::filesystem::path HostSettings::DefaultConfigFile(const std::string& name) {

@@ -36,8 +36,13 @@ struct HostSettings {
 
   // Defaults, overridden by whichever environment variables are set.
   static HostSettings FromEnvironment();
-  // The folder of the texts installed with the host.
+  // The folder of the texts installed with the host, found from the
+  // running program's folder.
   static std::filesystem::path DefaultResourceDir();
+  // The texts' folder for a program in program_folder: the nearest
+  // share/mdg that holds en.txt, from program_folder up to three levels
+  // above it; <program_folder>/../share/mdg when there is none.
+  static std::filesystem::path ResourceDirFor(const std::filesystem::path& program_folder);
   // <user's config folder>/mdg/<name>: $XDG_CONFIG_HOME, else ~/.config;
   // ./<name> when there is neither.
   static std::filesystem::path DefaultConfigFile(const std::string& name);

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <system_error>
 
+#include "platform/util/ProgramFolder.h"
 #include "services/ComponentState.h"
 #include "services/Context.h"
 #include "services/ErrorReport.h"
@@ -15,11 +16,17 @@ namespace mdg {
 
 namespace {
 
-std::filesystem::path ProgramFolder() {
-  std::error_code ec;
-  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return std::filesystem::current_path(ec);
-  return exe.parent_path();
+const char* Env(const char* name) {
+  const char* v = std::getenv(name);
+  return (v != nullptr && *v != '\0') ? v : nullptr;
+}
+
+// The user's folder for state that programs keep: $XDG_STATE_HOME, else
+// ~/.local/state; empty when there is neither.
+std::filesystem::path StateFolder() {
+  if (const char* state = Env("XDG_STATE_HOME")) return state;
+  if (const char* home = Env("HOME")) return std::filesystem::path(home) / ".local" / "state";
+  return {};
 }
 
 std::string TimeStamp() {
@@ -41,11 +48,18 @@ bool Contains(const DynArray<DoorGroupEntry>& list, bool empty, Long id) {
 
 }  // namespace
 
+std::filesystem::path LogFolder(const std::filesystem::path& program_folder) {
+  if (const char* dir = Env("MDG_LOG_DIR")) return dir;
+  if (::access(program_folder.c_str(), W_OK) == 0) return program_folder;
+  const std::filesystem::path state = StateFolder();
+  if (state.empty()) return program_folder;
+  std::error_code ec;
+  std::filesystem::create_directories(state / "mdg", ec);
+  return state / "mdg";
+}
+
 std::filesystem::path LogFilePath() {
-  if (const char* dir = std::getenv("MDG_LOG_DIR"); dir != nullptr && *dir != '\0') {
-    return std::filesystem::path(dir) / kLogFileName;
-  }
-  return ProgramFolder() / kLogFileName;
+  return LogFolder(util::ProgramFolder()) / kLogFileName;
 }
 
 void WriteToLogFile(const std::string& text) {

@@ -1,9 +1,10 @@
 // The component's records: the diagnostic log file and the operator's audit
 // trail at the host.
 //
-// The log file is "MasterDoorGroup.log" in the program's folder, or in the
-// folder named by the MDG_LOG_DIR setting for installs whose program folder
-// is read-only. Each record is one quoted, time-stamped line ending in CR LF;
+// The log file is "MasterDoorGroup.log" in the program's folder. An installed
+// program usually may not write there (e.g. /usr/bin); its log then goes to
+// the user's state folder. The MDG_LOG_DIR setting names another folder.
+// Each record is one quoted, time-stamped line ending in CR LF;
 // the first record of a process is preceded by a quoted blank separator.
 // Writing never disturbs the caller: any failure writes nothing.
 #pragma once
@@ -17,6 +18,10 @@ namespace mdg {
 
 inline constexpr const char* kLogFileName = "MasterDoorGroup.log";
 
+// The log's folder for a program in program_folder: MDG_LOG_DIR when set;
+// else program_folder when this process may write there; else
+// $XDG_STATE_HOME/mdg (~/.local/state/mdg), made when missing.
+std::filesystem::path LogFolder(const std::filesystem::path& program_folder);
 std::filesystem::path LogFilePath();
 void WriteToLogFile(const std::string& text);
 

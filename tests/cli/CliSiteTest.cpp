@@ -20,12 +20,14 @@
 #include "host/client/SiteLocation.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/InstanceLock.h"
+#include "testsupport/ScopedEnv.h"
 #include "testsupport/TempSite.h"
 
 namespace mdg::cli {
 namespace {
 
 namespace fs = std::filesystem;
+using mdg::testing::ScopedEnv;
 using ::testing::ContainsRegex;
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -34,32 +36,6 @@ struct MdgRun {
   int code;
   std::string out;
   std::string err;
-};
-
-// Sets (or, with nothing, unsets) an environment variable until it goes.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) {
-      setenv(name, value->c_str(), 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
 };
 
 // Every test starts with a user of its own: a config folder in a temporary

@@ -2,6 +2,7 @@
 // shipped English file and translations read over it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 
@@ -37,6 +38,32 @@ TEST(ResourceTexts, UnknownNumberGivesAPlaceholderNamingIt) {
   EXPECT_EQ(texts.Get(9999), "[missing text 9999]");
   EXPECT_EQ(texts.Get(9999, {"12", "Lobby"}), "[missing text 9999] 12, Lobby");
   EXPECT_EQ(texts.Get(-5), "[missing text -5]");
+}
+
+// The texts are found from the program's folder, wherever it was installed
+// or built, never from where the sources were.
+TEST(ResourceTexts, FolderIsFoundFromTheProgramsFolder) {
+  namespace fs = std::filesystem;
+  const fs::path dir = testing::MakeTempDir("mdg-texts");
+  const auto texts_in = [](const fs::path& folder) {
+    fs::create_directories(folder);
+    std::ofstream(folder / "en.txt") << "1=One\n";
+  };
+  texts_in(dir / "usr" / "share" / "mdg");
+  texts_in(dir / "build" / "share" / "mdg");
+  fs::create_directories(dir / "build" / "host" / "cli");
+  struct Case {
+    const char* name;
+    fs::path program, expected;
+  } cases[] = {
+      {"installed", dir / "usr" / "bin", dir / "usr" / "share" / "mdg"},
+      {"built", dir / "build" / "host" / "cli", dir / "build" / "share" / "mdg"},
+      {"copied alone", dir / "elsewhere" / "bin", dir / "elsewhere" / "share" / "mdg"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(HostSettings::ResourceDirFor(c.program), c.expected) << c.name;
+  }
+  fs::remove_all(dir);
 }
 
 TEST(ResourceTexts, ShippedEnglishTextsTakeTheirValues) {

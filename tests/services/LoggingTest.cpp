@@ -5,11 +5,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <sstream>
 
 #include "services/ComponentState.h"
 #include "testsupport/RecordingHost.h"
+#include "testsupport/ScopedEnv.h"
 #include "testsupport/TempSite.h"
 
 namespace mdg {
@@ -63,6 +65,41 @@ TEST_F(LogFileTest, UnwritableFolderIsSilent) {
   setenv("MDG_LOG_DIR", (dir_ / "missing" / "deeper").c_str(), 1);
   EXPECT_NO_THROW(WriteToLogFile("lost"));
   EXPECT_FALSE(std::filesystem::exists(dir_ / "missing"));
+}
+
+// Where the log goes when MDG_LOG_DIR names no folder: beside the program
+// while it may write there, else in the user's state folder.
+TEST(LogFolder, FollowsTheSettingThenTheProgramFolderThenTheStateFolder) {
+  const auto dir = testing::MakeTempDir("mdg-log-folder");
+  const auto writable = dir / "bin";
+  std::filesystem::create_directories(writable);
+  // As good as read-only: this process cannot write where nothing is.
+  const auto unwritable = dir / "no-such-bin";
+  struct Case {
+    const char* name;
+    std::optional<std::string> log_dir, state_home, home;
+    std::filesystem::path program, expected;
+  } cases[] = {
+      {"the setting wins", (dir / "named").string(), {}, {}, writable, dir / "named"},
+      {"a writable program folder", {}, (dir / "state").string(), {}, writable, writable},
+      {"XDG_STATE_HOME", {}, (dir / "state").string(), {}, unwritable, dir / "state" / "mdg"},
+      {"~/.local/state",
+       {},
+       {},
+       (dir / "home").string(),
+       unwritable,
+       dir / "home" / ".local" / "state" / "mdg"},
+  };
+  for (const Case& c : cases) {
+    const testing::ScopedEnv log_dir("MDG_LOG_DIR", c.log_dir);
+    const testing::ScopedEnv state_home("XDG_STATE_HOME", c.state_home);
+    const testing::ScopedEnv home("HOME", c.home);
+    EXPECT_EQ(LogFolder(c.program), c.expected) << c.name;
+    if (c.expected.filename() == "mdg") {
+      EXPECT_TRUE(std::filesystem::is_directory(c.expected)) << c.name << ": made when missing";
+    }
+  }
+  std::filesystem::remove_all(dir);
 }
 
 class OperatorLoggingTest : public ::testing::Test {
