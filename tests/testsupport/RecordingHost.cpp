@@ -18,7 +18,8 @@ std::vector<HostCall> RecordingHost::CallsTo(const std::string& method) const {
 
 std::vector<std::string> RecordingHost::CallBacks() const {
   std::vector<std::string> out;
-  for (const auto& c : CallsTo("CallBack")) out.push_back(c.args[2] + ":" + c.args[1] + ":" + c.args[3]);
+  for (const auto& c : CallsTo("CallBack"))
+    out.push_back(c.args[2] + ":" + c.args[1] + ":" + c.args[3]);
   return out;
 }
 
@@ -101,7 +102,9 @@ host::ISecurity& RecordingHost::Security() {
   return *this;
 }
 
-void RecordingHost::ShowHelp(Integer topic) { Record("ShowHelp", {std::to_string(topic)}); }
+void RecordingHost::ShowHelp(Integer topic) {
+  Record("ShowHelp", {std::to_string(topic)});
+}
 
 void RecordingHost::LockComponent(Long type, Long id) {
   Record("LockComponent", {std::to_string(type), std::to_string(id)});

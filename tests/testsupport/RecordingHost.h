@@ -50,9 +50,12 @@ class RecordingHost : public host::IHostClient, public host::IParent, public hos
   std::vector<std::string> CallBacks() const;
   // The locations of every LogError.
   std::vector<std::string> ErrorLocations() const;
-  std::vector<Long> OpenTransactions() const;   // begun, not ended
+  std::vector<Long> OpenTransactions() const;    // begun, not ended
   std::vector<Long> ClosedTransactions() const;  // in EndTranEx order
-  void Clear() { calls.clear(); errors.clear(); }
+  void Clear() {
+    calls.clear();
+    errors.clear();
+  }
 
   // IParent
   void CallBack(const std::string& type, Long id, const std::string& action,
