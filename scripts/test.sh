@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test.
-# With CI=true warnings are errors and the tests run twice: in a normal build
-# and in an AddressSanitizer + UndefinedBehaviorSanitizer build.
+# With CI=true the formatting is checked first, warnings are errors and the
+# tests run twice: in a normal build and in an AddressSanitizer +
+# UndefinedBehaviorSanitizer build.
 # MDG_CMAKE_ARGS and MDG_BUILD_TYPE reach the builds (see scripts/build.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -19,6 +20,7 @@ run_suite() {
 }
 
 if [ "${CI:-}" = "true" ]; then
+  bash scripts/format.sh --check
   # Every CI run on this machine shares one compiler cache outside the clone
   # (the build folders' paths are hashed relative to the clone).
   export CCACHE_DIR=${MDG_CCACHE_DIR:-${XDG_CACHE_HOME:-${HOME:-/var/tmp}/.cache}/mdg-ccache}

@@ -33,7 +33,7 @@ Json QueuedCommands(db::Connection& owner) {
       " ORDER BY t.TranID, t.ControllerID, t.DeviceType, t.DeviceID");
   Json rows = Json::array();
   for (; !rs.IsEOF(); rs.MoveNext()) {
-    const db::Value name = rs["Controller_Name"];
+    const db::Value& name = rs["Controller_Name"];
     rows.push_back({{"tran_id", rs["TranID"].AsLong()},
                     {"controller_id", rs["ControllerID"].AsLong()},
                     {"controller", name.IsNull() ? std::string("?") : name.AsString()},

@@ -33,10 +33,10 @@ enum Hit {
 
 // The squares of an inner rectangle, in the frame's coordinates.
 std::array<QRect, 8> Grips(const QRect& inner) {
-  const int h = kGrip / 2;
+  constexpr int h = kGrip / 2;
   const int l = inner.left(), r = inner.right(), t = inner.top(), b = inner.bottom();
   const int cx = inner.center().x(), cy = inner.center().y();
-  const auto at = [h](int x, int y) { return QRect(x - h, y - h, kGrip, kGrip); };
+  const auto at = [](int x, int y) { return QRect(x - h, y - h, kGrip, kGrip); };
   return {at(l, t), at(cx, t), at(r, t), at(r, cy), at(r, b), at(cx, b), at(l, b), at(l, cy)};
 }
 

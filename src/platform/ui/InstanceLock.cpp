@@ -32,7 +32,7 @@ std::filesystem::path InstanceLock::DefaultDir() {
 }
 
 InstanceLock::InstanceLock(std::string_view program, std::filesystem::path dir)
-    : path_(std::move(dir) / FileName(program)) {}
+    : path_(dir / FileName(program)) {}
 
 InstanceLock::~InstanceLock() {
   if (fd_ >= 0) ::close(fd_);  // closing drops the lock
