@@ -6,17 +6,18 @@
 #include <regex>
 #include <string>
 
+#include "database/SchemaVersion.h"
 #include "platform/db/Transaction.h"
 #include "platform/errors/Error.h"
 
 namespace mdg::database {
 
 namespace {
-// Names are declared COLLATE NOCASE. On PostgreSQL that names this
-// case-insensitive ICU collation (unquoted names fold to lower case), which
-// folds every letter, not only the 26 of ASCII that SQLite's NOCASE folds.
+// Names are declared COLLATE UNICODE_NOCASE. SQLite connections register
+// it (util::CompareNames); on PostgreSQL it names this case-insensitive ICU
+// collation (unquoted names fold to lower case), which folds every letter.
 constexpr std::string_view kServerNoCase =
-    "CREATE COLLATION IF NOT EXISTS nocase"
+    "CREATE COLLATION IF NOT EXISTS unicode_nocase"
     " (provider = icu, locale = 'und-u-ks-level2', deterministic = false)";
 
 // What the tables need on PostgreSQL, kept here so that the tables are
@@ -92,7 +93,9 @@ void CreateSiteSchema(db::Connection& owner) {
   owner.Execute(kRoleTable);
   for (auto sql : SiteTableStatements()) ExecuteSchemaStatement(owner, sql);
   for (auto sql : HostTableStatements()) ExecuteSchemaStatement(owner, sql);
+  RecordSiteSchemaVersion(owner);
   tx.Commit();
+  UseWriteAheadLog(owner);
 }
 
 void SetApplicationRolePassword(db::Connection& owner, std::string_view password, HashCost cost) {

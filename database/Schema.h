@@ -24,8 +24,9 @@ std::vector<std::string_view> HostTableStatements();
 // The application role every component connection must enter.
 inline constexpr std::string_view kApplicationRole = "Quorvane Users";
 
-// Creates every table, index and view. REQUIRES: an owner connection on an
-// empty database.
+// Creates every table, index and view and records the schema's version; an
+// SQLite site writes ahead (UseWriteAheadLog). REQUIRES: an owner connection
+// on an empty database.
 void CreateSiteSchema(db::Connection& owner);
 
 // Stores the role's password as a salted hash. Fast hashing is for test

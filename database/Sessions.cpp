@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "database/Schema.h"
+#include "database/SchemaVersion.h"
 #include "platform/db/Transaction.h"
 #include "platform/errors/Error.h"
 #include "platform/util/LocalTime.h"
+#include "platform/util/NameCompare.h"
 
 namespace mdg::database {
 
@@ -75,7 +77,7 @@ Liveness JudgeHolder(const HolderSession& holder, std::string_view asking_workst
   if (!holder.session_id) return Liveness::kLive;
   if (!holder.found) return Liveness::kSessionClosed;
   const std::string& boot = ThisProcess().boot;
-  if (db::EqualsNoCase(holder.workstation, asking_workstation) && !boot.empty() &&
+  if (util::SameName(holder.workstation, asking_workstation) && !boot.empty() &&
       holder.boot == boot) {
     return ProcessRuns(holder.process_id, holder.process_start) ? Liveness::kLive
                                                                 : Liveness::kProcessEnded;
@@ -113,26 +115,13 @@ HolderSession ReadHolderSession(const db::Recordset& rs) {
 }
 
 void UpgradeForSessions(db::Connection& owner) {
-  const auto lacks_sessions = [&](const char* table) {
-    try {
-      owner.Query(std::string("SELECT SessionID FROM ") + table + " LIMIT 0");
-      return false;
-    } catch (const VbError&) {
-      return true;
-    }
-  };
-  const bool no_table = lacks_sessions("HostSessions");
-  bool no_boot = false;
-  if (!no_table) {
-    try {
-      owner.Query("SELECT BootID FROM HostSessions LIMIT 0");
-    } catch (const VbError&) {
-      no_boot = true;
-    }
-  }
+  // The catalog is read rather than the tables tried: a failed statement
+  // would fail the transaction of an upgrade that calls this.
+  const bool no_table = !HasTable(owner, "HostSessions");
+  const bool no_boot = !no_table && !HasColumn(owner, "HostSessions", "BootID");
   std::vector<const char*> lock_tables;
   for (const char* table : {"CredentialLocks", "FunctionGroupLocks", "HostComponentLocks"}) {
-    if (lacks_sessions(table)) lock_tables.push_back(table);
+    if (!HasColumn(owner, table, "SessionID")) lock_tables.push_back(table);
   }
   if (!no_table && !no_boot && lock_tables.empty()) return;
   db::Transaction tx(owner);

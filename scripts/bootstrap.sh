@@ -12,6 +12,7 @@ packages=(
   libsqlite3-dev                                       # the embedded database
   postgresql libpq-dev                                 # the server database and its tests
   libsodium-dev                                        # password hashes, enciphered passwords
+  libicu-dev                                           # how names compare (case folding)
   libgtest-dev libgmock-dev libbenchmark-dev           # tests and benchmarks
   libcli11-dev nlohmann-json3-dev                      # the command-line tool
 )

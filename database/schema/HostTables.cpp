@@ -13,7 +13,7 @@ std::vector<std::string_view> HostTableStatements() {
       // The operators who may log on to the host.
       "CREATE TABLE IF NOT EXISTS HostOperators ("
       " OperatorID INTEGER NOT NULL PRIMARY KEY,"
-      " OperatorName TEXT COLLATE NOCASE NOT NULL UNIQUE)",
+      " OperatorName TEXT COLLATE UNICODE_NOCASE NOT NULL UNIQUE)",
 
       // An operator's rights on one kind of component. The row whose
       // TabCaption is empty holds the rights on the component itself; a row
@@ -22,7 +22,7 @@ std::vector<std::string_view> HostTableStatements() {
       "CREATE TABLE IF NOT EXISTS HostPermissions ("
       " OperatorID INTEGER NOT NULL REFERENCES HostOperators (OperatorID) ON DELETE CASCADE,"
       " ComponentType INTEGER NOT NULL,"
-      " TabCaption TEXT COLLATE NOCASE NOT NULL DEFAULT '',"
+      " TabCaption TEXT COLLATE UNICODE_NOCASE NOT NULL DEFAULT '',"
       " CanView INTEGER NOT NULL DEFAULT 0,"
       " CanAddNew INTEGER NOT NULL DEFAULT 0,"
       " CanSave INTEGER NOT NULL DEFAULT 0,"
@@ -33,8 +33,8 @@ std::vector<std::string_view> HostTableStatements() {
       "CREATE TABLE IF NOT EXISTS HostErrorLog ("
       " LoggedAt TEXT NOT NULL DEFAULT '',"
       " OperatorID INTEGER NOT NULL DEFAULT 0,"
-      " OperatorName TEXT COLLATE NOCASE NOT NULL DEFAULT '',"
-      " WorkstationName TEXT COLLATE NOCASE NOT NULL DEFAULT '',"
+      " OperatorName TEXT COLLATE UNICODE_NOCASE NOT NULL DEFAULT '',"
+      " WorkstationName TEXT COLLATE UNICODE_NOCASE NOT NULL DEFAULT '',"
       " ComponentID INTEGER NOT NULL DEFAULT 0,"
       " ErrorNumber INTEGER NOT NULL DEFAULT 0,"
       " Description TEXT NOT NULL DEFAULT '',"
@@ -47,13 +47,13 @@ std::vector<std::string_view> HostTableStatements() {
       "CREATE TABLE IF NOT EXISTS HostAuditLog ("
       " LoggedAt TEXT NOT NULL DEFAULT '',"
       " OperatorID INTEGER NOT NULL DEFAULT 0,"
-      " OperatorName TEXT COLLATE NOCASE NOT NULL DEFAULT '',"
-      " WorkstationName TEXT COLLATE NOCASE NOT NULL DEFAULT '',"
+      " OperatorName TEXT COLLATE UNICODE_NOCASE NOT NULL DEFAULT '',"
+      " WorkstationName TEXT COLLATE UNICODE_NOCASE NOT NULL DEFAULT '',"
       " EntryKind TEXT NOT NULL DEFAULT 'Event',"
       " EventNumber INTEGER NOT NULL DEFAULT 0,"
-      " ComponentKind TEXT COLLATE NOCASE NOT NULL DEFAULT '',"
+      " ComponentKind TEXT COLLATE UNICODE_NOCASE NOT NULL DEFAULT '',"
       " ComponentID INTEGER NOT NULL DEFAULT 0,"
-      " ComponentName TEXT COLLATE NOCASE NOT NULL DEFAULT '',"
+      " ComponentName TEXT COLLATE UNICODE_NOCASE NOT NULL DEFAULT '',"
       " EventText TEXT NOT NULL DEFAULT '',"
       " SecondText TEXT DEFAULT NULL)",
 
@@ -63,20 +63,20 @@ std::vector<std::string_view> HostTableStatements() {
       " TransactionID INTEGER NOT NULL PRIMARY KEY,"
       " OpenedAt TEXT NOT NULL DEFAULT '',"
       " OpenedByOperatorID INTEGER NOT NULL DEFAULT 0,"
-      " OpenedByOperator TEXT COLLATE NOCASE NOT NULL DEFAULT '',"
-      " OpenedOnWorkstation TEXT COLLATE NOCASE NOT NULL DEFAULT '',"
+      " OpenedByOperator TEXT COLLATE UNICODE_NOCASE NOT NULL DEFAULT '',"
+      " OpenedOnWorkstation TEXT COLLATE UNICODE_NOCASE NOT NULL DEFAULT '',"
       " Closed INTEGER NOT NULL DEFAULT 0,"
       " ClosedAt TEXT DEFAULT NULL,"
       " ClosedByOperatorID INTEGER DEFAULT NULL,"
-      " ClosedByOperator TEXT COLLATE NOCASE DEFAULT NULL,"
-      " ClosedOnWorkstation TEXT COLLATE NOCASE DEFAULT NULL)",
+      " ClosedByOperator TEXT COLLATE UNICODE_NOCASE DEFAULT NULL,"
+      " ClosedOnWorkstation TEXT COLLATE UNICODE_NOCASE DEFAULT NULL)",
       "CREATE INDEX IF NOT EXISTS HostTransactions_Closed"
       " ON HostTransactions (Closed, TransactionID)",
 
       // Number sequences the host hands out (transaction IDs), so that no ID
       // is ever given twice, even after rows are removed.
       "CREATE TABLE IF NOT EXISTS HostSequences ("
-      " SequenceName TEXT COLLATE NOCASE NOT NULL PRIMARY KEY,"
+      " SequenceName TEXT COLLATE UNICODE_NOCASE NOT NULL PRIMARY KEY,"
       " LastValue INTEGER NOT NULL DEFAULT 0)",
 
       // Host client objects logged on to the site: who, where (the
@@ -89,8 +89,8 @@ std::vector<std::string_view> HostTableStatements() {
       "CREATE TABLE IF NOT EXISTS HostSessions ("
       " SessionID INTEGER NOT NULL PRIMARY KEY,"
       " OperatorID INTEGER NOT NULL DEFAULT 0,"
-      " OperatorName TEXT COLLATE NOCASE NOT NULL DEFAULT '',"
-      " WorkstationName TEXT COLLATE NOCASE NOT NULL DEFAULT '',"
+      " OperatorName TEXT COLLATE UNICODE_NOCASE NOT NULL DEFAULT '',"
+      " WorkstationName TEXT COLLATE UNICODE_NOCASE NOT NULL DEFAULT '',"
       " BootID TEXT NOT NULL DEFAULT '',"
       " ProcessID INTEGER NOT NULL DEFAULT 0,"
       " ProcessStart INTEGER NOT NULL DEFAULT 0,"
@@ -105,8 +105,8 @@ std::vector<std::string_view> HostTableStatements() {
       " ComponentType INTEGER NOT NULL,"
       " ComponentID INTEGER NOT NULL,"
       " OperatorID INTEGER NOT NULL DEFAULT 0,"
-      " OperatorName TEXT COLLATE NOCASE NOT NULL DEFAULT '',"
-      " WorkstationName TEXT COLLATE NOCASE NOT NULL DEFAULT '',"
+      " OperatorName TEXT COLLATE UNICODE_NOCASE NOT NULL DEFAULT '',"
+      " WorkstationName TEXT COLLATE UNICODE_NOCASE NOT NULL DEFAULT '',"
       " LockedAt TEXT NOT NULL DEFAULT '',"
       " SessionID INTEGER DEFAULT NULL,"
       " PRIMARY KEY (ComponentType, ComponentID))",

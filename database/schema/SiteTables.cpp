@@ -9,7 +9,8 @@
 // - flags are INTEGER 0/1, and a CHECK refuses anything else (a writer that
 //   passes the platform's True, -1, is refused instead of storing a third
 //   state);
-// - names compare and sort without regard to case (COLLATE NOCASE);
+// - names compare and sort without regard to case, in every alphabet
+//   (COLLATE UNICODE_NOCASE);
 // - keys are INTEGER PRIMARY KEY; the procedures that create rows assign the
 //   next key themselves, under the write lock, so they need no vendor's
 //   auto-numbering;
@@ -33,7 +34,7 @@ namespace {
 constexpr std::string_view kControllers = R"(
 CREATE TABLE Controllers (
   Controller_ID INTEGER NOT NULL PRIMARY KEY,
-  Controller_Name TEXT NOT NULL DEFAULT '' COLLATE NOCASE,
+  Controller_Name TEXT NOT NULL DEFAULT '' COLLATE UNICODE_NOCASE,
   PortAddr INTEGER NOT NULL DEFAULT 0,
   XAddr INTEGER NULL DEFAULT NULL,
   DTAddr INTEGER NOT NULL DEFAULT 0,
@@ -50,7 +51,7 @@ CREATE TABLE ControllerStdAccesszones (
   AccessZoneID INTEGER NOT NULL PRIMARY KEY,
   ControllerID INTEGER NOT NULL REFERENCES Controllers (Controller_ID) ON DELETE CASCADE,
   AccessZoneIndex INTEGER NOT NULL,
-  AccessZoneName TEXT NOT NULL DEFAULT '' COLLATE NOCASE
+  AccessZoneName TEXT NOT NULL DEFAULT '' COLLATE UNICODE_NOCASE
 ))";
 constexpr std::string_view kStdZonesByController =
     "CREATE UNIQUE INDEX UX_ControllerStdAccesszones_Index"
@@ -88,7 +89,7 @@ constexpr std::string_view kMasterZonesByUse =
 constexpr std::string_view kDoorGroups = R"(
 CREATE TABLE DoorGroups (
   DoorGroupID INTEGER NOT NULL PRIMARY KEY,
-  DoorGroupName TEXT NOT NULL COLLATE NOCASE,
+  DoorGroupName TEXT NOT NULL COLLATE UNICODE_NOCASE,
   V8Only INTEGER NOT NULL DEFAULT 0 CHECK (V8Only IN (0, 1))
 ))";
 constexpr std::string_view kDoorGroupsByName =
@@ -109,7 +110,7 @@ constexpr std::string_view kDoorGroupZonesByZone =
 constexpr std::string_view kMasterDoorGroups = R"(
 CREATE TABLE MasterDoorGroups (
   MasterDoorGroupID INTEGER NOT NULL PRIMARY KEY,
-  MasterDoorGroupName TEXT NOT NULL COLLATE NOCASE,
+  MasterDoorGroupName TEXT NOT NULL COLLATE UNICODE_NOCASE,
   Tag INTEGER NOT NULL DEFAULT 0 CHECK (Tag IN (0, 1)),
   Alert INTEGER NOT NULL DEFAULT 0 CHECK (Alert IN (0, 1))
 ))";
@@ -144,8 +145,8 @@ constexpr std::string_view kMdgZonesByZone =
 constexpr std::string_view kUsers = R"(
 CREATE TABLE Users (
   HostUserID INTEGER NOT NULL PRIMARY KEY,
-  FirstName TEXT NULL DEFAULT '' COLLATE NOCASE,
-  LastName TEXT NULL DEFAULT '' COLLATE NOCASE
+  FirstName TEXT NULL DEFAULT '' COLLATE UNICODE_NOCASE,
+  LastName TEXT NULL DEFAULT '' COLLATE UNICODE_NOCASE
 ))";
 constexpr std::string_view kUsersByName =
     "CREATE INDEX IX_Users_Name ON Users (LastName, FirstName)";
@@ -155,7 +156,7 @@ constexpr std::string_view kCredentials = R"(
 CREATE TABLE UserCredentials (
   CredentialID INTEGER NOT NULL PRIMARY KEY,
   HostUserID INTEGER NULL REFERENCES Users (HostUserID) ON DELETE SET NULL,
-  HostDescription TEXT NOT NULL DEFAULT '' COLLATE NOCASE,
+  HostDescription TEXT NOT NULL DEFAULT '' COLLATE UNICODE_NOCASE,
   IsTemplate INTEGER NOT NULL DEFAULT 0 CHECK (IsTemplate IN (0, 1)),
   HostIsActivated INTEGER NOT NULL DEFAULT 1 CHECK (HostIsActivated IN (0, 1))
 ))";
@@ -167,10 +168,10 @@ constexpr std::string_view kCredentialsByUser =
 constexpr std::string_view kFunctions = R"(
 CREATE TABLE Functions (
   FunctionIndex INTEGER NOT NULL PRIMARY KEY,
-  FunctionName TEXT NOT NULL DEFAULT '' COLLATE NOCASE,
-  CustomizedFunctionName TEXT NOT NULL DEFAULT '' COLLATE NOCASE,
-  FunctionCategoryName TEXT NOT NULL DEFAULT '' COLLATE NOCASE,
-  CustomizedFunctionCategoryName TEXT NOT NULL DEFAULT '' COLLATE NOCASE
+  FunctionName TEXT NOT NULL DEFAULT '' COLLATE UNICODE_NOCASE,
+  CustomizedFunctionName TEXT NOT NULL DEFAULT '' COLLATE UNICODE_NOCASE,
+  FunctionCategoryName TEXT NOT NULL DEFAULT '' COLLATE UNICODE_NOCASE,
+  CustomizedFunctionCategoryName TEXT NOT NULL DEFAULT '' COLLATE UNICODE_NOCASE
 ))";
 constexpr std::string_view kFunctionView = R"(
 CREATE VIEW view_hostuserfunctions AS
@@ -198,7 +199,7 @@ constexpr std::string_view kCredentialFunctionsByMdg =
 constexpr std::string_view kFunctionGroups = R"(
 CREATE TABLE FunctionGroups (
   FunctionGroupID INTEGER NOT NULL PRIMARY KEY,
-  FunctionGroupName TEXT NOT NULL COLLATE NOCASE
+  FunctionGroupName TEXT NOT NULL COLLATE UNICODE_NOCASE
 ))";
 constexpr std::string_view kFunctionGroupsByName =
     "CREATE UNIQUE INDEX UX_FunctionGroups_Name ON FunctionGroups (FunctionGroupName)";
@@ -325,8 +326,8 @@ constexpr std::string_view kCredentialLocks = R"(
 CREATE TABLE CredentialLocks (
   CredentialID INTEGER NOT NULL PRIMARY KEY
     REFERENCES UserCredentials (CredentialID) ON DELETE CASCADE,
-  OperatorName TEXT NOT NULL COLLATE NOCASE,
-  WorkstationName TEXT NOT NULL COLLATE NOCASE,
+  OperatorName TEXT NOT NULL COLLATE UNICODE_NOCASE,
+  WorkstationName TEXT NOT NULL COLLATE UNICODE_NOCASE,
   LockedAt TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP,
   SessionID INTEGER DEFAULT NULL
 ))";
@@ -337,8 +338,8 @@ constexpr std::string_view kFunctionGroupLocks = R"(
 CREATE TABLE FunctionGroupLocks (
   FunctionGroupID INTEGER NOT NULL PRIMARY KEY
     REFERENCES FunctionGroups (FunctionGroupID) ON DELETE CASCADE,
-  OperatorName TEXT NOT NULL COLLATE NOCASE,
-  WorkstationName TEXT NOT NULL COLLATE NOCASE,
+  OperatorName TEXT NOT NULL COLLATE UNICODE_NOCASE,
+  WorkstationName TEXT NOT NULL COLLATE UNICODE_NOCASE,
   LockedAt TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP,
   SessionID INTEGER DEFAULT NULL
 ))";
@@ -357,9 +358,9 @@ CREATE TABLE TransactionSets (
   ControllerID INTEGER NOT NULL DEFAULT 0,
   DeviceType TEXT NOT NULL DEFAULT '',
   DeviceID INTEGER NOT NULL DEFAULT 0,
-  WorkstationName TEXT NOT NULL DEFAULT '' COLLATE NOCASE,
+  WorkstationName TEXT NOT NULL DEFAULT '' COLLATE UNICODE_NOCASE,
   OperatorID INTEGER NOT NULL DEFAULT 0,
-  ServerName TEXT NOT NULL DEFAULT '' COLLATE NOCASE,
+  ServerName TEXT NOT NULL DEFAULT '' COLLATE UNICODE_NOCASE,
   PortAddr INTEGER NOT NULL DEFAULT 0,
   XAddr INTEGER NOT NULL DEFAULT 0,
   DTAddr INTEGER NOT NULL DEFAULT 0
@@ -375,9 +376,9 @@ CREATE TABLE MDGTempTransactionSets (
   ControllerID INTEGER NOT NULL DEFAULT 0,
   DeviceType TEXT NOT NULL DEFAULT '',
   DeviceID INTEGER NOT NULL DEFAULT 0,
-  WorkstationName TEXT NOT NULL DEFAULT '' COLLATE NOCASE,
+  WorkstationName TEXT NOT NULL DEFAULT '' COLLATE UNICODE_NOCASE,
   OperatorID INTEGER NOT NULL DEFAULT 0,
-  ServerName TEXT NOT NULL DEFAULT '' COLLATE NOCASE,
+  ServerName TEXT NOT NULL DEFAULT '' COLLATE UNICODE_NOCASE,
   PortAddr INTEGER NOT NULL DEFAULT 0,
   XAddr INTEGER NOT NULL DEFAULT 0,
   DTAddr INTEGER NOT NULL DEFAULT 0

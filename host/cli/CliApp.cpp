@@ -18,6 +18,7 @@
 #include "SiteSummary.h"
 #include "SiteVerify.h"
 #include "database/Catalog.h"
+#include "database/SchemaVersion.h"
 #include "platform/errors/Error.h"
 
 #ifndef MDG_VERSION
@@ -57,9 +58,7 @@ int RunOnComponent(const Commands& c, const Options& o, CliSession& session) {
 }
 
 std::unique_ptr<db::Connection> OpenAsOwner(const std::string& database_file) {
-  db::OpenOptions options;
-  options.owner = true;
-  return db::Connection::Open("sqlite:" + database_file, options);
+  return database::OpenSite("sqlite:" + database_file);
 }
 
 int RunRequest(const Commands& c, const Options& o, const Terminal& terminal, Json* answer) {

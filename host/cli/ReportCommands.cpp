@@ -6,13 +6,12 @@
 #include "Commands.h"
 #include "SiteImport.h"
 #include "SiteReports.h"
+#include "database/SchemaVersion.h"
 
 namespace mdg::cli {
 
 int Report(const Commands& c, const Options& o, const Terminal& terminal, Json* answer) {
-  db::OpenOptions options;
-  options.owner = true;
-  auto owner = db::Connection::Open("sqlite:" + ResolveDatabaseFile(o.site.database_file), options);
+  auto owner = database::OpenSite("sqlite:" + ResolveDatabaseFile(o.site.database_file));
   if (c.Ran("list")) {
     Json rows = ListRows(*owner, o.list_kind);
     if (answer != nullptr) {
@@ -54,9 +53,7 @@ int Import(const Options& o, const Terminal& terminal, Json* answer) {
   } catch (const Json::parse_error& e) {
     throw UsageError("The file " + o.import_file + " is not JSON: " + e.what());
   }
-  db::OpenOptions options;
-  options.owner = true;
-  auto owner = db::Connection::Open("sqlite:" + ResolveDatabaseFile(o.site.database_file), options);
+  auto owner = database::OpenSite("sqlite:" + ResolveDatabaseFile(o.site.database_file));
   const Json counts = ImportSite(*owner, site);
   if (answer != nullptr) {
     (*answer)["imported"] = counts;

@@ -13,6 +13,7 @@
 #include "SiteSummary.h"
 #include "TextTable.h"
 #include "database/Schema.h"
+#include "database/SchemaVersion.h"
 #include "database/demo/DemoSite.h"
 #include "host/client/CommonLibrary.h"
 #include "host/client/RegistryFile.h"
@@ -47,9 +48,7 @@ void CreateSite(const std::string& database_file, const SiteOptions& site,
 }
 
 std::unique_ptr<db::Connection> OpenAsOwner(const std::string& database_file) {
-  db::OpenOptions options;
-  options.owner = true;
-  return db::Connection::Open("sqlite:" + database_file, options);
+  return database::OpenSite("sqlite:" + database_file);
 }
 
 std::string Rights(const hostapp::OperatorRights& r) {

@@ -5,15 +5,14 @@
 
 #include "Commands.h"
 #include "database/QueueReplay.h"
+#include "database/SchemaVersion.h"
 #include "database/SiteInvariants.h"
 #include "platform/db/Connection.h"
 
 namespace mdg::cli {
 
 int VerifySite(const std::string& database_file, std::ostream& out, Json* answer) {
-  db::OpenOptions options;
-  options.owner = true;
-  auto conn = db::Connection::Open("sqlite:" + database_file, options);
+  auto conn = database::OpenSite("sqlite:" + database_file);
   auto findings = database::CheckSiteInvariants(*conn);
   for (database::SiteFinding& f : database::ReplayQueuedCommands(*conn)) {
     findings.push_back(std::move(f));

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "database/SchemaVersion.h"
 #include "database/Sessions.h"
 #include "host/client/HostErrors.h"
 
@@ -26,9 +27,7 @@ std::unique_ptr<db::Connection> OpenSite(const std::string& connection_string) {
       Raise(hosterr::kNoDatabase, "The site database \"" + path.string() + "\" does not exist");
     }
   }
-  db::OpenOptions options;
-  options.owner = true;
-  return db::Connection::Open(connection_string, options);
+  return database::OpenSite(connection_string);
 }
 
 std::string MachineName() {
@@ -58,7 +57,6 @@ HostClient::HostClient(const std::string& connection_string, const std::string& 
   texts_ = ResourceTexts::Load(settings_.resource_dir, settings_.language);
   help_ = HelpTexts::Load(settings_.resource_dir, settings_.language);
   // Last: nothing after it may fail and leave the session behind.
-  database::UpgradeForSessions(*conn_);
   session_id_ =
       database::OpenSession(*conn_, operator_id_, operator_name_, computer_name_, kLeaseSeconds);
   lease_ = std::make_unique<SessionLease>(connection_string, session_id_, kLeaseSeconds,

@@ -4,19 +4,6 @@
 
 namespace mdg::hostapp {
 
-namespace {
-
-// The map key of a caption: ASCII letters folded, as the table compares them.
-std::string FoldCase(const std::string& text) {
-  std::string out = text;
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
-}  // namespace
-
 HostSecurity::HostSecurity(db::Connection& conn, Long operator_id, Integer component_type)
     : conn_(conn), operator_id_(operator_id), component_type_(component_type) {}
 
@@ -40,7 +27,7 @@ const host::ISubPermission& HostSecurity::SubPermissions(const std::string& capt
       " WHERE OperatorID = ? AND ComponentType = ? AND TabCaption = ? AND TabCaption <> ''",
       {db::Value(operator_id_), db::Value(static_cast<int>(component_type_)), db::Value(caption)});
   if (rs.IsEOF()) Raise(hosterr::kInvalidProcedureCall, "Invalid procedure call or argument");
-  SubPermission& tab = tabs_[FoldCase(caption)];
+  SubPermission& tab = tabs_[caption];
   tab.can_view = rs["CanView"].AsBool();
   return tab;
 }

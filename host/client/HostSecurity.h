@@ -14,6 +14,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/host/HostObjects.h"
+#include "platform/util/NameCompare.h"
 
 namespace mdg::hostapp {
 
@@ -52,7 +53,7 @@ class HostSecurity : public host::ISecurity {
   Long operator_id_;
   Integer component_type_;
   // One object per caption asked for, so the reference handed out stays valid.
-  mutable std::map<std::string, SubPermission> tabs_;
+  mutable std::map<std::string, SubPermission, util::NameLess> tabs_;  // by caption
 };
 
 }  // namespace mdg::hostapp

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "database/Schema.h"
+#include "database/SchemaVersion.h"
 #include "host/client/CommonLibrary.h"
 #include "host/client/RegistryFile.h"
 #include "host/client/RoleCipher.h"
@@ -30,9 +31,7 @@ std::string NewPassword() {
 }  // namespace
 
 std::string FirstOperator(const std::filesystem::path& database_file) {
-  db::OpenOptions options;
-  options.owner = true;
-  auto conn = db::Connection::Open("sqlite:" + database_file.string(), options);
+  auto conn = database::OpenSite("sqlite:" + database_file.string());
   db::Recordset rs =
       conn->Query("SELECT OperatorName FROM HostOperators ORDER BY OperatorID LIMIT 1");
   if (rs.IsEOF()) Raise(err::kAutomationError, "The site has no operator");

@@ -75,6 +75,25 @@ TEST_P(MasterDoorGroupProcedures, NamesAreRefusedWhenTakenEmptyOrTooLong) {
   }
 }
 
+// "Café" and "CAFÉ" are one name: a second group by it is refused, and a
+// copy answers 2 (a master door group's name) or 3 (a door group's).
+TEST_P(MasterDoorGroupProcedures, NamesOutsideAsciiAreOneNameWhateverTheirCase) {
+  SiteBuilder(site().owner()).DoorGroup(13, "\xC3\x89t\xC3\xA9", {});  // Été
+  conn_->Call("SL_MDG_CreateMasterDoorGroup", {"Caf\xC3\xA9", 0, 0});
+  EXPECT_THROW(conn_->Call("SL_MDG_CreateMasterDoorGroup", {"CAF\xC3\x89", 0, 0}), VbError);
+  EXPECT_THROW(conn_->Call("SL_MDG_CreateMasterDoorGroup", {"\xC3\x89T\xC3\x89", 0, 0}), VbError);
+  EXPECT_THROW(conn_->Call("SL_MDG_UpdateMasterDoorGroup", {5, "CAFE\xCC\x81", 0, 0}), VbError);
+  const struct {
+    const char* name;
+    long answer;
+  } copies[] = {{"cAF\xC3\x89", 2}, {"\xC3\xA9T\xC3\xA9", 3}, {"Cafe", 0}};
+  for (const auto& c : copies) {
+    db::OutputValues out;
+    conn_->Call("SL_MDG_SaveAsMasterDoorGroup", {5, c.name}, out);
+    EXPECT_EQ(db::OutputByName(out, "return_value").AsLong(), c.answer) << c.name;
+  }
+}
+
 TEST_P(MasterDoorGroupProcedures, UpdateRenamesButNeverOntoAnotherName) {
   conn_->Call("SL_MDG_UpdateMasterDoorGroup", {5, "main", 0, 1});  // its own name, new case
   auto rs = conn_->Call("SL_MDG_FetchMasterDoorGroup", {5});

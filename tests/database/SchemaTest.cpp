@@ -102,21 +102,22 @@ TEST_P(SchemaTest, AZeroFunctionGroupIndexCountsAsNoneAndMayRepeat) {
   EXPECT_NO_THROW(c.Execute("INSERT INTO FunctionGroupIDtoFGIndex VALUES (1, 1, 4)"));
 }
 
-TEST_P(SchemaTest, NamesFoldAsciiLettersOnly) {
+TEST_P(SchemaTest, NamesFoldEveryAlphabet) {
   testing::TempSite site(GetParam());
   auto& c = site.owner();
-  // On the server names take a case-insensitive ICU collation, which folds
-  // every letter and sorts letters with their base letter.
-  const bool server = OnPostgres();
   const struct {
     const char* name;
     bool accepted;
   } cases[] = {
       {"Zoe", true},
-      {"ZOE", false},             // ASCII letters fold
-      {"\xC3\x89mile", true},     // Émile
-      {"\xC3\xA9mile", !server},  // émile: outside ASCII exact on SQLite only
-      {"\xC3\x85sa", true},       // Åsa
+      {"ZOE", false},                                       // ASCII letters fold
+      {"Caf\xC3\xA9", true},                                // Café
+      {"CAF\xC3\x89", false},                               // CAFÉ: every letter folds
+      {"cafe\xCC\x81", false},                              // café with a combining accent
+      {"Cafe", true},                                       // an accent is not a case
+      {"\xC3\x85sa", true},                                 // Åsa
+      {"\xCE\xA3\xCE\x9F\xCE\xA6\xCE\x99\xCE\x91", true},   // ΣΟΦΙΑ
+      {"\xCF\x83\xCE\xBF\xCF\x86\xCE\xB9\xCE\xB1", false},  // σοφια
   };
   long id = 0;
   for (const auto& tc : cases) {
@@ -129,11 +130,13 @@ TEST_P(SchemaTest, NamesFoldAsciiLettersOnly) {
     }
     EXPECT_EQ(stored, tc.accepted) << tc.name;
   }
-  // On SQLite letters outside ASCII sort after every ASCII letter.
+  EXPECT_EQ(
+      Count(c, "SELECT COUNT(*) AS n FROM DoorGroups WHERE DoorGroupName = ?", {"CAF\xC3\x89"}), 1);
+  // Both sort an accented letter after its base letter, before the next.
   auto rs = c.Query("SELECT DoorGroupID FROM DoorGroups ORDER BY DoorGroupName");
   std::vector<long> order;
   for (; !rs.IsEOF(); rs.MoveNext()) order.push_back(rs.Field("DoorGroupID").AsLong());
-  EXPECT_EQ(order, server ? (std::vector<long>{5, 3, 1}) : (std::vector<long>{1, 5, 3, 4}));
+  EXPECT_EQ(order, (std::vector<long>{7, 6, 3, 1, 8}));
 }
 
 MDG_ON_BOTH_BACKENDS(SchemaTest);

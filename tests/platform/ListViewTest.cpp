@@ -41,8 +41,9 @@ TEST(ListViewSortTest, SortsByTheSortKeyColumnIgnoringCaseInEitherOrder) {
     Integer order;
     Texts expected;  // names, in the sorted order
   } cases[] = {
-      {"names ascending", 0, kSortAscending, {"apple", "Banana", "banana", "Cherry", "Ärger"}},
-      {"names descending", 0, kSortDescending, {"Ärger", "Cherry", "Banana", "banana", "apple"}},
+      // An accented letter sorts after its base letter, before the next one.
+      {"names ascending", 0, kSortAscending, {"apple", "Ärger", "Banana", "banana", "Cherry"}},
+      {"names descending", 0, kSortDescending, {"Cherry", "Banana", "banana", "Ärger", "apple"}},
       {"codes ascending", 1, kSortAscending, {"Cherry", "banana", "Ärger", "apple", "Banana"}},
   };
   for (const Case& c : cases) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/controls/ControlErrors.h"
-#include "platform/controls/TextCompare.h"
+#include "platform/util/NameCompare.h"
 
 namespace mdg::controls {
 
@@ -189,7 +189,7 @@ const std::string& ListView::SortText(const ListItem& item) const {
 }
 
 bool ListView::Before(const ListItem& a, const ListItem& b) const {
-  const int c = CompareTextNoCase(SortText(a), SortText(b));
+  const int c = util::CompareNames(SortText(a), SortText(b));
   return sort_order_ == kSortDescending ? c > 0 : c < 0;
 }
 

@@ -3,8 +3,9 @@
 //
 // Rows are numbered from 1, as the platform's ListItems collection counts.
 // Sorting compares the text of the SortKey column (0: the row's text,
-// k: sub-item k) ignoring case, ascending or descending, and keeps rows of
-// equal text in their order. It is applied when Sorted is set to true, when
+// k: sub-item k) as names compare (util::CompareNames: ignoring case),
+// ascending or descending, and keeps rows of equal text in their order. It
+// is applied when Sorted is set to true, when
 // SortKey or SortOrder change while Sorted is true, and when a row is added
 // while Sorted is true; rows whose text changes later are not moved.
 //

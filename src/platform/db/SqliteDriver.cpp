@@ -9,6 +9,7 @@
 
 #include "platform/db/Driver.h"
 #include "platform/errors/Error.h"
+#include "platform/util/NameCompare.h"
 
 namespace mdg::db {
 
@@ -40,6 +41,13 @@ bool EndsTransaction(int rc) {
     default:
       return false;
   }
+}
+
+// Names compare by the same rule in the database as in the program.
+int CompareNamesCollation(void*, int a_size, const void* a, int b_size, const void* b) {
+  return util::CompareNames(
+      std::string_view(static_cast<const char*>(a), static_cast<std::size_t>(a_size)),
+      std::string_view(static_cast<const char*>(b), static_cast<std::size_t>(b_size)));
 }
 
 long long PragmaValue(sqlite3* db, const char* sql) {
@@ -228,6 +236,17 @@ std::unique_ptr<Driver> OpenSqliteDriver(const std::string& path, bool owner) {
     Raise(err::kDatabaseError, "Cannot open the database \"" + path + "\": " + msg);
   }
   sqlite3_extended_result_codes(handle, 1);
+  // Without it, every statement on a name column fails ("no such collation
+  // sequence"), as it does for a tool that does not know the rule: such a
+  // tool cannot write names out of their indexes' order.
+  const std::string collation(util::kNameCollation);
+  if (sqlite3_create_collation_v2(handle, collation.c_str(), SQLITE_UTF8, nullptr,
+                                  CompareNamesCollation, nullptr) != SQLITE_OK) {
+    std::string msg = sqlite3_errmsg(handle);
+    sqlite3_close_v2(handle);
+    if (created) std::remove(path.c_str());
+    Raise(err::kDatabaseError, "Cannot open the database \"" + path + "\": " + msg);
+  }
   auto driver = std::make_unique<SqliteDriver>(handle, path);
   // Wait for another workstation's write before the first read, as every
   // statement does: reading the schema needs the shared lock.

@@ -1,0 +1,181 @@
+// A site records its schema's version; opening an older one upgrades it
+// whole or not at all, and a newer one is refused.
+#include "database/SchemaVersion.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "database/SiteInvariants.h"
+#include "platform/errors/Error.h"
+#include "testsupport/BackendTest.h"
+
+namespace mdg::database {
+namespace {
+
+namespace fs = std::filesystem;
+
+long Count(db::Connection& c, std::string_view sql, const db::Args& args = {}) {
+  return c.Query(sql, args).Field("n").AsLong();
+}
+
+// The first column of the first row.
+std::string Text(db::Connection& c, std::string_view sql) {
+  return c.Query(sql).Rows().at(0).at(0).AsString();
+}
+
+// The description of the error `open` raises; empty when it raises none.
+template <class F>
+std::string ErrorOf(F&& open) {
+  try {
+    open();
+  } catch (const VbError& e) {
+    return e.description();
+  }
+  return {};
+}
+
+// Every table's rows in one text (but the version's), to tell whether
+// anything changed.
+std::string Content(db::Connection& c) {
+  std::string all;
+  std::vector<std::string> tables;
+  const db::Recordset names = c.Query(
+      "SELECT name FROM sqlite_master WHERE type = 'table' AND name <> 'SiteSchema' ORDER BY name");
+  for (const db::Row& row : names.Rows()) tables.push_back(row.at(0).AsString());
+  for (const auto& table : tables) {
+    all += table + ":";
+    const db::Recordset rows = c.Query("SELECT * FROM " + table + " ORDER BY 1");
+    for (const db::Row& row : rows.Rows()) {
+      for (const db::Value& v : row) all += (v.IsNull() ? "NULL" : v.AsString()) + "|";
+      all += ";";
+    }
+    all += "\n";
+  }
+  return all;
+}
+
+std::set<std::string> IndexNames(db::Connection& c) {
+  std::set<std::string> names;
+  const db::Recordset rs =
+      c.Query("SELECT name FROM sqlite_master WHERE type = 'index' AND name NOT LIKE 'sqlite_%'");
+  for (const db::Row& row : rs.Rows()) names.insert(row.at(0).AsString());
+  return names;
+}
+
+// The site file of version 1 (before versions were recorded), as the last
+// program of that version made it: three door groups (Zoe, Émile, Åsa), the
+// master door group "Café" with a zone on controller 1, a credential with a
+// function there, the function group "Été" and an operator.
+class VersionOneSite : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = testing::MakeTempDir("mdg-v1");
+    fs::copy_file(fs::path(MDG_FIXTURES) / "site-v1.db", path());
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string path() const { return (dir_ / "site.db").string(); }
+  // A connection that opens the file as it is, upgrading nothing.
+  std::unique_ptr<db::Connection> OpenAsItIs() const {
+    db::OpenOptions options;
+    options.owner = true;
+    return db::Connection::Open("sqlite:" + path(), options);
+  }
+
+ private:
+  fs::path dir_;
+};
+
+TEST_F(VersionOneSite, OpeningUpgradesItAndKeepsEveryRow) {
+  std::string before;
+  {
+    auto old = OpenAsItIs();
+    ASSERT_EQ(SiteSchemaVersion(*old), 1);
+    EXPECT_EQ(Text(*old, "PRAGMA journal_mode"), "delete");
+    before = Content(*old);
+  }
+  auto site = OpenSite("sqlite:" + path());
+  EXPECT_EQ(SiteSchemaVersion(*site), kSiteSchemaVersion);
+  // Rebuilding a parent table must not cascade to its children.
+  EXPECT_EQ(Content(*site), before);
+  EXPECT_EQ(Text(*site, "PRAGMA integrity_check"), "ok");
+  EXPECT_TRUE(site->Query("PRAGMA foreign_key_check").IsEOF());
+  EXPECT_EQ(Count(*site, "SELECT foreign_keys AS n FROM pragma_foreign_keys"), 1);
+  EXPECT_EQ(Text(*site, "PRAGMA journal_mode"), "wal");
+  for (const SiteFinding& f : CheckSiteInvariants(*site))
+    ADD_FAILURE() << f.code << ": " << f.message;
+  EXPECT_EQ(
+      Count(*site, "SELECT COUNT(*) AS n FROM sqlite_master WHERE sql LIKE '%COLLATE NOCASE%'"), 0);
+  // The same tables, indexes and view as a site made now.
+  testing::TempSite fresh;
+  EXPECT_EQ(IndexNames(*site), IndexNames(fresh.owner()));
+  EXPECT_EQ(Count(*site, "SELECT COUNT(*) AS n FROM view_hostuserfunctions"), 1);
+  EXPECT_TRUE(HasColumn(*site, "CredentialLocks", "SessionID"));
+  // Names now compare in every alphabet, through the rebuilt indexes.
+  EXPECT_EQ(Count(*site, "SELECT COUNT(*) AS n FROM MasterDoorGroups WHERE MasterDoorGroupName = ?",
+                  {"CAF\xC3\x89"}),
+            1);
+  EXPECT_THROW(site->Execute("INSERT INTO DoorGroups (DoorGroupID, DoorGroupName) VALUES (9, ?)",
+                             {"\xC3\x89MILE"}),
+               VbError);
+  // Opening it again finds it current and changes nothing.
+  const std::string after = Content(*site);
+  site.reset();
+  EXPECT_EQ(Content(*OpenSite("sqlite:" + path())), after);
+}
+
+TEST_F(VersionOneSite, NamesThatBecomeOneStopTheUpgradeAndNothingChanges) {
+  std::string before;
+  {
+    auto old = OpenAsItIs();
+    // Two names under SQLite's NOCASE, which folds ASCII letters only.
+    old->Execute("INSERT INTO DoorGroups (DoorGroupID, DoorGroupName) VALUES (4, ?)",
+                 {"\xC3\xA5SA"});
+    before = Content(*old);
+  }
+  const std::string error = ErrorOf([&] { OpenSite("sqlite:" + path()); });
+  EXPECT_NE(error.find("door groups \"\xC3\x85sa\" and \"\xC3\xA5SA\""), std::string::npos)
+      << error;
+  EXPECT_NE(error.find("version 2"), std::string::npos) << error;
+
+  auto old = OpenAsItIs();
+  EXPECT_EQ(SiteSchemaVersion(*old), 1);
+  EXPECT_EQ(Content(*old), before);
+  EXPECT_EQ(Text(*old, "PRAGMA journal_mode"), "delete");
+  EXPECT_EQ(Count(*old, "SELECT COUNT(*) AS n FROM sqlite_master WHERE sql LIKE '%UNICODE%'"), 0);
+}
+
+class SchemaVersionTest : public testing::BackendTest {};
+
+TEST_P(SchemaVersionTest, ANewSiteHasTheCurrentVersion) {
+  EXPECT_EQ(SiteSchemaVersion(site().owner()), kSiteSchemaVersion);
+  if (!OnPostgres()) {
+    EXPECT_EQ(Text(site().owner(), "PRAGMA journal_mode"), "wal");
+  }
+  EXPECT_NO_THROW(UpgradeSite(site().owner()));
+}
+
+TEST_P(SchemaVersionTest, ANewerSiteIsRefusedNamingBothVersions) {
+  site().owner().Execute("UPDATE SiteSchema SET Version = ?", {kSiteSchemaVersion + 1});
+  const std::string error = ErrorOf([&] { OpenSite(site().connection_string()); });
+  EXPECT_NE(error.find("schema version " + std::to_string(kSiteSchemaVersion + 1)),
+            std::string::npos)
+      << error;
+  EXPECT_NE(error.find("versions up to " + std::to_string(kSiteSchemaVersion)), std::string::npos)
+      << error;
+  EXPECT_EQ(SiteSchemaVersion(site().owner()), kSiteSchemaVersion + 1);
+}
+
+MDG_ON_BOTH_BACKENDS(SchemaVersionTest);
+
+TEST(EmptyDatabase, IsNoSite) {
+  const fs::path dir = testing::MakeTempDir("mdg-empty");
+  const std::string error = ErrorOf([&] { OpenSite("sqlite:" + (dir / "site.db").string()); });
+  EXPECT_NE(error.find("holds no site"), std::string::npos) << error;
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace mdg::database
