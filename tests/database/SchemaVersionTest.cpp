@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "database/SiteInvariants.h"
 #include "platform/errors/Error.h"
@@ -166,6 +168,49 @@ TEST_P(SchemaVersionTest, ANewerSiteIsRefusedNamingBothVersions) {
   EXPECT_NE(error.find("versions up to " + std::to_string(kSiteSchemaVersion)), std::string::npos)
       << error;
   EXPECT_EQ(SiteSchemaVersion(site().owner()), kSiteSchemaVersion + 1);
+}
+
+// A PostgreSQL site of version 1 compared names with the collation
+// `nocase`, the same rule under its old name; upgrading gives its columns
+// the schema's name for it. Made here from a new site, as no file can keep
+// a server's database.
+TEST_P(SchemaVersionTest, AVersionOneServerSiteTakesTheCollationsNewName) {
+  if (!OnPostgres()) GTEST_SKIP() << "the SQLite site of version 1 is a kept file (above)";
+  db::Connection& c = site().owner();
+  const auto columns_with = [&](const char* collation) {
+    return Count(c,
+                 "SELECT COUNT(*) AS n FROM information_schema.columns"
+                 " WHERE table_schema = current_schema() AND collation_name = ?",
+                 {collation});
+  };
+  const long name_columns = columns_with("unicode_nocase");
+  ASSERT_GT(name_columns, 20);
+  c.Execute(
+      "CREATE COLLATION nocase"
+      " (provider = icu, locale = 'und-u-ks-level2', deterministic = false)");
+  c.Execute("DROP VIEW view_hostuserfunctions");
+  std::vector<std::pair<std::string, std::string>> names;
+  const db::Recordset rs = c.Query(
+      "SELECT table_name, column_name FROM information_schema.columns"
+      " WHERE table_schema = current_schema() AND collation_name = 'unicode_nocase'");
+  for (const db::Row& row : rs.Rows()) names.emplace_back(row[0].AsString(), row[1].AsString());
+  for (const auto& [table, column] : names) {
+    c.Execute("ALTER TABLE " + table + " ALTER COLUMN " + column + " TYPE TEXT COLLATE nocase");
+  }
+  c.Execute("DROP TABLE SiteSchema");
+  c.Execute("DROP COLLATION unicode_nocase");
+  c.Execute("INSERT INTO DoorGroups (DoorGroupID, DoorGroupName) VALUES (1, ?)", {"Caf\xC3\xA9"});
+  ASSERT_EQ(SiteSchemaVersion(c), 1);
+
+  UpgradeSite(c);
+
+  EXPECT_EQ(SiteSchemaVersion(c), kSiteSchemaVersion);
+  EXPECT_EQ(columns_with("unicode_nocase"), name_columns);
+  EXPECT_EQ(columns_with("nocase"), 0);
+  EXPECT_EQ(Count(c, "SELECT COUNT(*) AS n FROM view_hostuserfunctions"), 0);
+  EXPECT_THROW(c.Execute("INSERT INTO DoorGroups (DoorGroupID, DoorGroupName) VALUES (2, ?)",
+                         {"CAF\xC3\x89"}),
+               VbError);
 }
 
 MDG_ON_BOTH_BACKENDS(SchemaVersionTest);
