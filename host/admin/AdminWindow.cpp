@@ -3,21 +3,26 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTime>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
+#include "AdminSettings.h"
+#include "ControllersView.h"
+#include "DoorGroupsView.h"
+#include "FilteredList.h"
 #include "dialogs/FWarning.h"
 #include "dialogs/Forms.h"
+#include "host/client/DoorGroupChange.h"
 #include "platform/errors/Error.h"
 #include "services/ComponentState.h"
-#include "services/DatabaseConnection.h"
 
 namespace mdg::admin {
 
@@ -41,13 +46,17 @@ constexpr Check kChecks[] = {
 }  // namespace
 
 AdminWindow::AdminWindow(qt::QtUi& ui, std::string database_file,
-                         std::shared_ptr<ObservedHostClient> client)
+                         std::shared_ptr<ObservedHostClient> client,
+                         std::unique_ptr<db::Connection> site)
     : ui_(ui),
       database_file_(std::move(database_file)),
       connection_string_("sqlite:" + database_file_),
       client_(std::move(client)),
-      parent_(std::make_shared<hostapp::HostParent>(kWindowHandle)) {
+      parent_(std::make_shared<hostapp::HostParent>(kWindowHandle)),
+      site_(std::move(site)) {
+  setObjectName(QStringLiteral("adminWindow"));
   BuildWidgets();
+  BuildMenus();
   setWindowTitle(tr("Master door groups - %1").arg(Q(database_file_)));
   ui_.RegisterWindow(kWindowHandle, this);
   parent_->SetCallBackHandler(
@@ -56,8 +65,8 @@ AdminWindow::AdminWindow(qt::QtUi& ui, std::string database_file,
       });
   client_->SetSink([this](const std::string& line) { Log(Q(line)); });
   Log(tr("Logged on as %1 at %2").arg(Q(client_->OperatorName()), Q(client_->ComputerName())));
-  site_ = ConnectOrReport(connection_string_);
-  RefreshGroups();
+  RestoreSettings();
+  RefreshAll();
 }
 
 AdminWindow::~AdminWindow() {
@@ -68,63 +77,114 @@ AdminWindow::~AdminWindow() {
 }
 
 void AdminWindow::BuildWidgets() {
-  auto* central = new QWidget(this);
-  auto* layout = new QVBoxLayout(central);
-
-  groups_ = new QTreeWidget;
-  groups_->setHeaderLabels({tr("ID"), tr("Name"), tr("Tag"), tr("Alert"), tr("Door groups")});
-  groups_->setRootIsDecorated(false);
-  groups_->setAllColumnsShowFocus(true);
-  groups_->setSelectionMode(QAbstractItemView::SingleSelection);
-  groups_->header()->setStretchLastSection(true);
-  connect(groups_, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
-  connect(groups_, &QTreeWidget::itemDoubleClicked, this, [this] {
-    if (properties_->isEnabled()) ShowProperties();
-  });
-
-  auto* buttons = new QHBoxLayout;
-  const auto button = [&](const QString& text, void (AdminWindow::*action)()) {
-    auto* b = new QPushButton(text);
-    connect(b, &QPushButton::clicked, this, action);
-    buttons->addWidget(b);
-    return b;
-  };
-  button(tr("Refresh"), &AdminWindow::RefreshGroups);
-  new_ = button(tr("New..."), &AdminWindow::NewGroup);
-  properties_ = button(tr("Properties..."), &AdminWindow::ShowProperties);
-  delete_ = button(tr("Delete"), &AdminWindow::DeleteGroup);
-  save_as_ = button(tr("Save As..."), &AdminWindow::SaveAsGroup);
-  buttons->addStretch();
-  buttons->addWidget(new QLabel(tr("Check:")));
-  check_ = new QComboBox;
-  for (const Check& c : kChecks) check_->addItem(tr(c.title), QVariant::fromValue(c.warning_type));
-  buttons->addWidget(check_);
-  run_check_ = button(tr("Run check"), &AdminWindow::RunCheck);
+  tabs_ = new QTabWidget;
+  tabs_->setAccessibleName(tr("Views"));
+  door_groups_ = new DoorGroupsView;
+  controllers_ = new ControllersView;
+  tabs_->addTab(BuildGroupsPage(), tr("&Master door groups"));
+  tabs_->addTab(door_groups_, tr("&Door groups"));
+  tabs_->addTab(controllers_, tr("&Controllers"));
+  connect(door_groups_, &DoorGroupsView::ChangeRequested, this, &AdminWindow::ChangeDoorGroup);
+  connect(door_groups_, &DoorGroupsView::DeleteRequested, this, &AdminWindow::DeleteDoorGroup);
 
   log_ = new QPlainTextEdit;
   log_->setReadOnly(true);
   log_->setMaximumBlockCount(2000);
+  log_->setAccessibleName(tr("Log"));
+  auto* log_label = new QLabel(tr("&Log:"));
+  log_label->setBuddy(log_);
+  auto* log_pane = new QWidget;
+  auto* log_layout = new QVBoxLayout(log_pane);
+  log_layout->setContentsMargins(0, 0, 0, 0);
+  log_layout->addWidget(log_label);
+  log_layout->addWidget(log_);
 
-  auto* split = new QSplitter(Qt::Vertical);
-  split->addWidget(groups_);
-  split->addWidget(log_);
-  split->setStretchFactor(0, 3);
-  split->setStretchFactor(1, 1);
-  layout->addLayout(buttons);
-  layout->addWidget(split);
-  setCentralWidget(central);
-  resize(960, 640);
+  split_ = new QSplitter(Qt::Vertical);
+  split_->setObjectName(QStringLiteral("mainSplitter"));
+  split_->addWidget(tabs_);
+  split_->addWidget(log_pane);
+  split_->setStretchFactor(0, 3);
+  split_->setStretchFactor(1, 1);
+  setCentralWidget(split_);
+  resize(1024, 700);
+}
+
+QWidget* AdminWindow::BuildGroupsPage() {
+  groups_ = new FilteredList(tr("Master door groups"),
+                             {tr("ID"), tr("Name"), tr("Tag"), tr("Alert"), tr("Door groups")});
+  connect(groups_, &FilteredList::SelectionChanged, this, [this] {
+    UpdateActions();
+    const auto group = SelectedGroup();
+    controllers_->HighlightGroup(site_.get(), group ? group->first : 0);
+  });
+  connect(groups_, &FilteredList::Activated, this, [this] {
+    if (properties_->isEnabled()) ShowProperties();
+  });
+
+  auto* checks = new QHBoxLayout;
+  auto* check_label = new QLabel(tr("C&heck:"));
+  check_ = new QComboBox;
+  check_->setAccessibleName(tr("Check to run"));
+  check_label->setBuddy(check_);
+  for (const Check& c : kChecks) check_->addItem(tr(c.title), QVariant::fromValue(c.warning_type));
+  run_check_ = new QPushButton(tr("&Run check"));
+  run_check_->setAccessibleName(tr("Run the check for the selected group"));
+  connect(run_check_, &QPushButton::clicked, this, &AdminWindow::RunCheck);
+  checks->addStretch();
+  checks->addWidget(check_label);
+  checks->addWidget(check_);
+  checks->addWidget(run_check_);
+
+  auto* page = new QWidget;
+  auto* layout = new QVBoxLayout(page);
+  layout->addWidget(groups_);
+  layout->addLayout(checks);
+  return page;
+}
+
+void AdminWindow::RestoreSettings() {
+  const std::unique_ptr<QSettings> stored = AdminSettings();
+  QSettings& settings = *stored;
+  restoreGeometry(settings.value("window/geometry").toByteArray());
+  split_->restoreState(settings.value("window/splitter").toByteArray());
+  door_groups_->RestoreState(settings.value("doorGroups/splitter").toByteArray());
+  controllers_->RestoreState(settings.value("controllers/splitter").toByteArray());
+  tabs_->setCurrentIndex(settings.value("window/view", 0).toInt());
+}
+
+void AdminWindow::SaveSettings() const {
+  const std::unique_ptr<QSettings> stored = AdminSettings();
+  QSettings& settings = *stored;
+  settings.setValue("window/geometry", saveGeometry());
+  settings.setValue("window/splitter", split_->saveState());
+  settings.setValue("doorGroups/splitter", door_groups_->SaveState());
+  settings.setValue("controllers/splitter", controllers_->SaveState());
+  settings.setValue("window/view", tabs_->currentIndex());
 }
 
 void AdminWindow::Log(const QString& line) {
   log_->appendPlainText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + "  " + line);
 }
 
-// --- The list ------------------------------------------------------------------
+// --- The views -------------------------------------------------------------------
+
+void AdminWindow::RefreshAll() {
+  RefreshGroups();
+  if (site_ == nullptr) return;
+  try {
+    door_groups_->Refresh(*site_);
+    controllers_->Refresh(*site_);
+    const auto group = SelectedGroup();
+    controllers_->HighlightGroup(site_.get(), group ? group->first : 0);
+  } catch (const VbError& e) {
+    Log(tr("The site cannot be read: %1").arg(Q(e.description())));
+  }
+}
 
 void AdminWindow::RefreshGroups() {
-  const std::optional<Group> selected = SelectedGroup();
-  groups_->clear();
+  const auto selected = SelectedGroup();
+  groups_->Clear();
+  group_names_.clear();
   if (site_ != nullptr) {
     try {
       db::Recordset rs = site_->Query(
@@ -132,48 +192,45 @@ void AdminWindow::RefreshGroups() {
           "ORDER BY MasterDoorGroupName");
       for (; !rs.IsEOF(); rs.MoveNext()) {
         const Long id = rs["MasterDoorGroupID"].AsLong();
+        const std::string name = rs["MasterDoorGroupName"].AsString();
         QStringList door_groups;
         db::Recordset dgs = site_->Call("SL_MDG_FetchDoorGroupDetailsByMDG", {id});
         for (; !dgs.IsEOF(); dgs.MoveNext()) door_groups << Q(dgs["DoorGroupName"].AsString());
-        auto* item = new QTreeWidgetItem(
-            groups_, {QString::number(id), Q(rs["MasterDoorGroupName"].AsString()),
-                      rs["Tag"].AsBool() ? tr("Yes") : QString(),
-                      rs["Alert"].AsBool() ? tr("Yes") : QString(), door_groups.join("; ")});
-        item->setData(0, Qt::UserRole, QVariant::fromValue(id));
-        if (selected && selected->id == id) groups_->setCurrentItem(item);
+        groups_->AddRow(
+            id, {QVariant::fromValue(id), Q(name), rs["Tag"].AsBool() ? tr("Yes") : QString(),
+                 rs["Alert"].AsBool() ? tr("Yes") : QString(), door_groups.join("; ")});
+        group_names_[id] = name;
       }
     } catch (const VbError& e) {
       Log(tr("The master door groups cannot be read: %1").arg(Q(e.description())));
     }
   }
-  for (int c = 0; c < groups_->columnCount() - 1; ++c) groups_->resizeColumnToContents(c);
-  UpdateButtons();
+  groups_->FitColumns();
+  if (selected) groups_->Select(selected->first);
+  UpdateActions();
 }
 
-std::optional<AdminWindow::Group> AdminWindow::SelectedGroup() const {
-  const QList<QTreeWidgetItem*> items = groups_->selectedItems();
-  if (items.isEmpty()) return std::nullopt;
-  return Group{items.front()->data(0, Qt::UserRole).value<Long>(),
-               items.front()->text(1).toStdString()};
+std::optional<std::pair<Long, std::string>> AdminWindow::SelectedGroup() const {
+  const std::optional<Long> id = groups_->SelectedId();
+  if (!id) return std::nullopt;
+  const auto it = group_names_.find(*id);
+  return std::make_pair(*id, it == group_names_.end() ? std::string() : it->second);
 }
 
 std::string AdminWindow::DoorGroupIdsOf(Long id) {
-  std::string ids;
+  std::vector<Long> ids;
   db::Recordset rs = site_->Call("SL_MDG_FetchDoorGroupDetailsByMDG", {id});
-  for (; !rs.IsEOF(); rs.MoveNext()) {
-    if (!ids.empty()) ids += ",";
-    ids += std::to_string(rs["DoorGroupID"].AsLong());
-  }
-  return ids;
+  for (; !rs.IsEOF(); rs.MoveNext()) ids.push_back(rs["DoorGroupID"].AsLong());
+  return hostapp::JoinIds(ids);
 }
 
-void AdminWindow::UpdateButtons() {
+void AdminWindow::UpdateActions() {
   const bool free = site_ != nullptr && !dialog_running_;
   const bool selected = SelectedGroup().has_value();
   new_->setEnabled(free);
-  for (QPushButton* b : {properties_, delete_, save_as_, run_check_}) {
-    b->setEnabled(free && selected);
-  }
+  for (QAction* a : {properties_, delete_, save_as_}) a->setEnabled(free && selected);
+  run_check_->setEnabled(free && selected);
+  door_groups_->setEnabled(free);
 }
 
 // --- Requests through the component object ---------------------------------------
@@ -209,7 +266,7 @@ void AdminWindow::EndRequest() {
   } catch (const VbError& e) {
     Log(tr("The component did not shut down cleanly: %1").arg(Q(e.description())));
   }
-  RefreshGroups();
+  RefreshAll();
 }
 
 void AdminWindow::OnCallBack(const std::string& type, Long id, const std::string& action,
@@ -222,69 +279,121 @@ void AdminWindow::OnCallBack(const std::string& type, Long id, const std::string
   if (action == "SHUTDOWN" || action == "SHUTDOWN2") {
     QTimer::singleShot(0, this, [this] { EndRequest(); });
   } else if (action == "ADD" || action == "EDIT" || action == "DELETE") {
-    QTimer::singleShot(0, this, [this] { RefreshGroups(); });
+    QTimer::singleShot(0, this, [this] { RefreshAll(); });
   }
 }
 
 void AdminWindow::NewGroup() {
+  if (!new_->isEnabled()) return;
   TolvekMasterDoorGroup* component = BeginRequest(Request::kProperties);
   if (component == nullptr) return;
   component->SetMasterDoorGroupID(0);
   dialog_running_ = true;
-  UpdateButtons();
+  UpdateActions();
   component->RaiseForm();
 }
 
 void AdminWindow::ShowProperties() {
-  const std::optional<Group> group = SelectedGroup();
-  if (!group) return;
+  const auto group = SelectedGroup();
+  if (!group || !properties_->isEnabled()) return;
   TolvekMasterDoorGroup* component = BeginRequest(Request::kProperties);
   if (component == nullptr) return;
-  component->SetMasterDoorGroupID(group->id);
+  component->SetMasterDoorGroupID(group->first);
   dialog_running_ = true;
-  UpdateButtons();
+  UpdateActions();
   component->RaiseForm();
 }
 
 void AdminWindow::DeleteGroup() {
-  const std::optional<Group> group = SelectedGroup();
-  if (!group) return;
+  const auto group = SelectedGroup();
+  if (!group || !delete_->isEnabled()) return;
   TolvekMasterDoorGroup* component = BeginRequest(Request::kDelete);
   if (component == nullptr) return;
-  component->SetMasterDoorGroupID(group->id);
+  component->SetMasterDoorGroupID(group->first);
   const bool deleted = component->DeleteMasterDoorGroup();
-  Log(deleted ? tr("\"%1\" was deleted").arg(Q(group->name))
-              : tr("\"%1\" was not deleted").arg(Q(group->name)));
+  Log(deleted ? tr("\"%1\" was deleted").arg(Q(group->second))
+              : tr("\"%1\" was not deleted").arg(Q(group->second)));
   EndRequest();
 }
 
 void AdminWindow::SaveAsGroup() {
-  const std::optional<Group> group = SelectedGroup();
-  if (!group) return;
+  const auto group = SelectedGroup();
+  if (!group || !save_as_->isEnabled()) return;
   TolvekMasterDoorGroup* component = BeginRequest(Request::kSaveAs);
   if (component == nullptr) return;
-  component->SaveAs(group->id);
+  component->SaveAs(group->first);
+}
+
+// --- Door groups: the host's change, between the component's two calls ----------
+
+db::Connection& AdminWindow::Owner() {
+  if (owner_ == nullptr) {
+    db::OpenOptions options;
+    options.owner = true;
+    owner_ = db::Connection::Open(connection_string_, options);
+  }
+  return *owner_;
+}
+
+void AdminWindow::ChangeDoorGroup(Long door_group, const std::vector<Long>& zones) {
+  TolvekMasterDoorGroup* component = BeginRequest(Request::kDoorGroup);
+  if (component == nullptr) return;
+  try {
+    switch (hostapp::ChangeDoorGroupZones(*component, Owner(), door_group, zones)) {
+      case hostapp::DoorGroupOutcome::kChanged:
+        Log(tr("Door group %1 changed; its master door groups were updated").arg(door_group));
+        break;
+      case hostapp::DoorGroupOutcome::kRefused:
+        Log(tr("Door group %1 was not changed: the change would not fit").arg(door_group));
+        break;
+      case hostapp::DoorGroupOutcome::kNotUpdated:
+        Log(tr("Door group %1 changed, but its master door groups could not all be updated")
+                .arg(door_group));
+        break;
+    }
+  } catch (const VbError& e) {
+    Log(tr("Door group %1 was not changed: %2").arg(door_group).arg(Q(e.description())));
+  }
+  EndRequest();
+}
+
+void AdminWindow::DeleteDoorGroup(Long door_group) {
+  TolvekMasterDoorGroup* component = BeginRequest(Request::kDoorGroup);
+  if (component == nullptr) return;
+  try {
+    const hostapp::DoorGroupOutcome outcome =
+        hostapp::DeleteDoorGroup(*component, Owner(), door_group);
+    Log(outcome == hostapp::DoorGroupOutcome::kChanged
+            ? tr("Door group %1 was deleted, and taken out of its master door groups")
+                  .arg(door_group)
+            : tr("Door group %1 was deleted, but its master door groups could not all be updated")
+                  .arg(door_group));
+  } catch (const VbError& e) {
+    Log(tr("Door group %1 was not deleted: %2").arg(door_group).arg(Q(e.description())));
+  }
+  EndRequest();
 }
 
 // --- The warning dialog's checks on their own ----------------------------------
 
 void AdminWindow::RunCheck() {
-  const std::optional<Group> group = SelectedGroup();
+  const auto group = SelectedGroup();
   if (!group || site_ == nullptr) return;
   const Long type = check_->currentData().value<Long>();
   FWarning& warning = TheForms().Warning();
   std::string door_groups;
   try {
-    door_groups = DoorGroupIdsOf(group->id);
+    door_groups = DoorGroupIdsOf(group->first);
   } catch (const VbError& e) {
-    Log(tr("The door groups of \"%1\" cannot be read: %2").arg(Q(group->name), Q(e.description())));
+    Log(tr("The door groups of \"%1\" cannot be read: %2")
+            .arg(Q(group->second), Q(e.description())));
     return;
   }
   warning.SetDBConnection(site_.get());
   warning.SetNTConnection(client_.get());
   warning.SetParentWindow(kWindowHandle);
   warning.Warning_Type = type;
-  warning.MasterDoorGroupID = group->id;
+  warning.MasterDoorGroupID = group->first;
   warning.ListOfDoorGroups = door_groups;
   warning.EnsureLoaded();  // runs the check, and shows what it finds
 
@@ -300,7 +409,7 @@ void AdminWindow::RunCheck() {
     outcome = tr("shown");
   }
   warning.Unload();
-  Log(tr("%1 for \"%2\": %3").arg(check_->currentText(), Q(group->name), outcome));
+  Log(tr("%1 for \"%2\": %3").arg(check_->currentText(), Q(group->second), outcome));
 }
 
 void AdminWindow::closeEvent(QCloseEvent* event) {
@@ -310,6 +419,7 @@ void AdminWindow::closeEvent(QCloseEvent* event) {
     return;
   }
   EndRequest();
+  SaveSettings();
   event->accept();
 }
 

@@ -5,16 +5,21 @@
 // Without --db it opens the default site (MDG_DB, the tools' config file,
 // else the demo site, created when missing as `mdg demo` does); without
 // --operator it logs on as the site's first operator. A site that cannot be
-// opened is told in a message box, and the program ends.
+// opened is told in a message box that offers to try again, to open another
+// site or to quit; File > Open site... changes sites while it runs.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QMessageBox>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <string>
 
+#include "AdminLogOn.h"
 #include "AdminSite.h"
 #include "AdminWindow.h"
 #include "ObservedHostClient.h"
+#include "SiteChooser.h"
 #include "component/SaveAsDialog.h"
 #include "database/Catalog.h"
 #include "dialogs/Forms.h"
@@ -30,7 +35,7 @@ namespace {
 
 using namespace mdg;
 
-admin::AdminOptions ParseOptions(const QApplication& app) {
+admin::AdminOptions ParseOptions(const QCoreApplication& app) {
   QCommandLineParser parser;
   parser.setApplicationDescription(
       QStringLiteral("The admin window over a site's master door groups."));
@@ -77,26 +82,29 @@ class Customization {
   FSaveAs& save_as_;
 };
 
-int Run(QApplication& app, const admin::AdminSite& site) {
-  auto host_client = std::make_shared<hostapp::HostClient>("sqlite:" + site.database_file,
-                                                           site.operator_name, site.settings);
+// Runs the window over the session until it closes; reopen is set when the
+// operator asked for another site.
+int Run(QApplication& app, admin::AdminSession& session, std::optional<std::string>& reopen) {
+  const admin::AdminSite& site = session.site;
+  const std::shared_ptr<hostapp::HostClient> host_client = session.host_client;
   auto client = std::make_shared<admin::ObservedHostClient>(host_client);
   // One lock per site and user, shared with mdg.
   qt::QtUi ui(hostapp::InstanceLockName("mdg", site.settings.site));
   ComponentState& state = State();
   state.Ui = &ui;
   state.NTConnection = client;
-  const hostapp::HostSettings settings = site.settings;
-  state.CommonLibrary = [settings] {
-    return std::make_unique<hostapp::CommonLibrary>(hostapp::CommonLibrary::FromSettings(settings));
-  };
 
   int status = 0;
   {
     FSaveAs& save_as = TheSaveAsDialog();
     Customization customization(ui, TheForms(), save_as);
     ui.SetActivateHandler(save_as, [&save_as] { save_as.Form_Activate(); });
-    admin::AdminWindow window(ui, site.database_file, client);
+    admin::AdminWindow window(ui, site.database_file, client, std::move(session.site_connection));
+    window.SetOpenSiteHandler([&](const std::string& file) {
+      reopen = file;
+      // A save in progress keeps the window, and the site, open.
+      if (!window.close()) reopen.reset();
+    });
     host_client->SetHelpHandler([&window](Integer, const std::string& text) {
       QMessageBox::information(&window, QObject::tr("Help"), QString::fromStdString(text));
     });
@@ -116,13 +124,31 @@ int Run(QApplication& app, const admin::AdminSite& site) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  QCoreApplication::setApplicationName(QStringLiteral("mdg-admin"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(MDG_VERSION));
+  admin::AdminOptions options;
+  {
+    // The command line is read before anything needs a display: --help,
+    // --version and a wrong option are answered on a bare terminal too.
+    QCoreApplication command_line(argc, argv);
+    options = ParseOptions(command_line);
+  }
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("mdg-admin"));
-  QApplication::setApplicationVersion(QStringLiteral(MDG_VERSION));
-  const admin::AdminOptions options = ParseOptions(app);
   try {
     database::InstallCatalog();
-    return Run(app, admin::PrepareSite(options));
+    for (;;) {
+      std::optional<admin::AdminSession> session =
+          admin::LogOnOrAsk(options, [&options](const std::string& why) {
+            std::cerr << "mdg-admin: " << why << "\n";
+            return admin::AskAfterFailedLogOn(nullptr, why, options.database_file);
+          });
+      if (!session) return 1;
+      std::optional<std::string> reopen;
+      const int status = Run(app, *session, reopen);
+      session.reset();
+      if (!reopen) return status;
+      options.database_file = *reopen;
+    }
   } catch (const std::exception& e) {
     std::cerr << "mdg-admin: " << e.what() << "\n";
     QMessageBox::critical(nullptr, QStringLiteral("mdg-admin"), QString::fromUtf8(e.what()));

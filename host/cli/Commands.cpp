@@ -3,16 +3,13 @@
 #include <ostream>
 
 #include "dialogs/Forms.h"
+#include "host/client/DoorGroupChange.h"
 
 namespace mdg::cli {
 
 namespace {
 
-std::string JoinIds(const std::vector<Long>& ids) {
-  std::string joined;
-  for (Long id : ids) joined += (joined.empty() ? "" : ",") + std::to_string(id);
-  return joined;
-}
+using hostapp::JoinIds;
 
 int ExitCode(bool success) {
   return success ? kExitSuccess : kExitFailure;

@@ -4,14 +4,15 @@
 #include <ostream>
 
 #include "TextTable.h"
+#include "database/Capacity.h"
 #include "host/client/SiteOperators.h"
 
 namespace mdg::cli {
 
 namespace {
 
-constexpr int kZoneSlots = 8;
-constexpr int kFunctionGroupIndexes = 255;
+using database::kFunctionGroupIndexes;
+using database::kZoneSlots;
 
 std::string Cell(const Json& value) {
   if (value.is_string()) return value.get<std::string>();
@@ -192,51 +193,21 @@ void PrintGroup(const Json& group, std::ostream& out) {
 
 Json Capacity(db::Connection& owner, Long controller) {
   Json rows = Json::array();
-  db::Recordset rs = owner.Query(
-      "SELECT Controller_ID, Controller_Name, MasterAccessZonePoolSize FROM Controllers"
-      " WHERE ? = 0 OR Controller_ID = ? ORDER BY Controller_ID",
-      {db::Value(controller), db::Value(controller)});
-  for (; !rs.IsEOF(); rs.MoveNext()) {
-    const Long id = rs["Controller_ID"].AsLong();
+  for (const database::ControllerCapacity& c : database::ReadCapacity(owner, controller)) {
     Json zones = Json::array();
-    db::Recordset z = owner.Query(
-        "SELECT MasterAccessZoneIndex AS zone_index,"
-        " (SAZ1 <> 0) + (SAZ2 <> 0) + (SAZ3 <> 0) + (SAZ4 <> 0) + (SAZ5 <> 0) + (SAZ6 <> 0)"
-        " + (SAZ7 <> 0) + (SAZ8 <> 0) AS slots"
-        " FROM ControllerMasterAccessZones m WHERE ControllerID = ? AND (bUsedByAnyMDG <> 0"
-        " OR EXISTS (SELECT 1 FROM MasterDoorGroupsToMAZs l"
-        "  WHERE l.ControllerMasterAccessZoneID = m.ControllerMasterAccessZoneID))"
-        " ORDER BY MasterAccessZoneIndex",
-        {db::Value(id)});
-    for (; !z.IsEOF(); z.MoveNext()) {
-      zones.push_back({{"zone_index", z["zone_index"].AsLong()},
-                       {"standard_access_zone_slots_used", z["slots"].AsLong()},
+    for (const database::ZoneFill& zone : c.zones) {
+      zones.push_back({{"zone_index", zone.index},
+                       {"standard_access_zone_slots_used", zone.slots_used},
                        {"of", kZoneSlots}});
     }
-    const long used_zones = static_cast<long>(zones.size());
-    const long fg = owner
-                        .Query(
-                            "SELECT count(*) AS n FROM FunctionGroupIDtoFGIndex"
-                            " WHERE ControllerID = ? AND FunctionGroupIndex <> 0",
-                            {db::Value(id)})["n"]
-                        .AsLong();
-    rows.push_back({{"controller_id", id},
-                    {"controller", rs["Controller_Name"].AsString()},
-                    {"master_access_zones_used", used_zones},
-                    {"master_access_zone_pool", rs["MasterAccessZonePoolSize"].AsLong()},
+    rows.push_back({{"controller_id", c.id},
+                    {"controller", c.name},
+                    {"master_access_zones_used", c.zones_used},
+                    {"master_access_zone_pool", c.pool},
                     {"zones", zones},
-                    {"function_group_indexes_used", fg},
+                    {"function_group_indexes_used", c.function_group_indexes_used},
                     {"function_group_indexes", kFunctionGroupIndexes}});
   }
-  // The fullest first: by the larger share of its zone pool or its indexes.
-  const auto fullness = [](const Json& row) {
-    const double pool = row["master_access_zone_pool"].get<double>();
-    const double zones = pool <= 0 ? 0 : row["master_access_zones_used"].get<double>() / pool;
-    return std::max(zones,
-                    row["function_group_indexes_used"].get<double>() / kFunctionGroupIndexes);
-  };
-  std::stable_sort(rows.begin(), rows.end(),
-                   [&](const Json& a, const Json& b) { return fullness(a) > fullness(b); });
   return rows;
 }
 

@@ -1,0 +1,49 @@
+#include "database/Capacity.h"
+
+#include <algorithm>
+
+namespace mdg::database {
+
+double ControllerCapacity::Fullness() const {
+  const double zone_share = pool <= 0 ? 0 : static_cast<double>(zones_used) / pool;
+  return std::max(zone_share,
+                  static_cast<double>(function_group_indexes_used) / kFunctionGroupIndexes);
+}
+
+std::vector<ControllerCapacity> ReadCapacity(db::Connection& conn, long controller) {
+  std::vector<ControllerCapacity> rows;
+  db::Recordset rs = conn.Query(
+      "SELECT Controller_ID, Controller_Name, MasterAccessZonePoolSize FROM Controllers"
+      " WHERE ? = 0 OR Controller_ID = ? ORDER BY Controller_ID",
+      {db::Value(controller), db::Value(controller)});
+  for (; !rs.IsEOF(); rs.MoveNext()) {
+    ControllerCapacity row;
+    row.id = rs["Controller_ID"].AsLong();
+    row.name = rs["Controller_Name"].AsString();
+    row.pool = rs["MasterAccessZonePoolSize"].AsLong();
+    db::Recordset z = conn.Query(
+        "SELECT ControllerMasterAccessZoneID AS zone_id, MasterAccessZoneIndex AS zone_index,"
+        " (SAZ1 <> 0) + (SAZ2 <> 0) + (SAZ3 <> 0) + (SAZ4 <> 0) + (SAZ5 <> 0) + (SAZ6 <> 0)"
+        " + (SAZ7 <> 0) + (SAZ8 <> 0) AS slots"
+        " FROM ControllerMasterAccessZones m WHERE ControllerID = ? AND (bUsedByAnyMDG <> 0"
+        " OR EXISTS (SELECT 1 FROM MasterDoorGroupsToMAZs l"
+        "  WHERE l.ControllerMasterAccessZoneID = m.ControllerMasterAccessZoneID))"
+        " ORDER BY MasterAccessZoneIndex",
+        {db::Value(row.id)});
+    for (; !z.IsEOF(); z.MoveNext()) {
+      row.zones.push_back({z["zone_id"].AsLong(), z["zone_index"].AsLong(), z["slots"].AsLong()});
+    }
+    row.zones_used = static_cast<long>(row.zones.size());
+    row.function_group_indexes_used = conn.Query(
+                                              "SELECT count(*) AS n FROM FunctionGroupIDtoFGIndex"
+                                              " WHERE ControllerID = ? AND FunctionGroupIndex <> 0",
+                                              {db::Value(row.id)})["n"]
+                                          .AsLong();
+    rows.push_back(std::move(row));
+  }
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const auto& a, const auto& b) { return a.Fullness() > b.Fullness(); });
+  return rows;
+}
+
+}  // namespace mdg::database
