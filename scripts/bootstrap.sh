@@ -15,6 +15,7 @@ packages=(
   libicu-dev                                           # how names compare (case folding)
   libgtest-dev libgmock-dev libbenchmark-dev           # tests and benchmarks
   libcli11-dev nlohmann-json3-dev                      # the command-line tool
+  xvfb xauth                                           # scripts/screenshots.sh's virtual display
 )
 
 missing=()
