@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -52,7 +53,7 @@ TEST(NameCompareTest, OneNameWhateverTheCase) {
 // the opposite of (b, a), and it is transitive, also where the quick path
 // for ASCII meets the full rule.
 TEST(NameCompareTest, TheOrderIsTotal) {
-  const std::vector<std::string> names = {
+  const char* const kShort[] = {
       "",
       "a",
       "A",
@@ -74,9 +75,13 @@ TEST(NameCompareTest, TheOrderIsTotal) {
       "LOBBY",
       "\xFF\xFE",
       "\xEF\xBF\xBD\xEF\xBF\xBD",
-      std::string(300, 'x') + "\xC3\xA9",
-      std::string(300, 'X') + "\xC3\x89",
   };
+  std::vector<std::string> names(std::begin(kShort), std::end(kShort));
+  // Longer than the stack buffer of the full rule.
+  names.emplace_back(300, 'x');
+  names.back() += "\xC3\xA9";
+  names.emplace_back(300, 'X');
+  names.back() += "\xC3\x89";
   for (const auto& a : names) {
     EXPECT_EQ(CompareNames(a, a), 0) << a;
     for (const auto& b : names) {
