@@ -34,11 +34,12 @@ function(mdg_test name folder)
     target_precompile_headers(${name} PRIVATE <gmock/gmock.h> <gtest/gtest.h>)
   endif()
   set(env "QT_QPA_PLATFORM=offscreen;MDG_LOG_DIR=${CMAKE_BINARY_DIR}/testlogs")
-  # Tests that also run on PostgreSQL are named .../Postgres: ctest runs them
-  # all in one process, so the program starts its private cluster once.
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-*/Postgres"
+  # Tests that also run on PostgreSQL are named .../Postgres (or
+  # ..._Postgres after a case's name): ctest runs them all in one process, so
+  # the program starts its private cluster once.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-*/Postgres:*_Postgres"
     PROPERTIES ENVIRONMENT "${env}")
-  add_test(NAME ${name}_on_postgresql COMMAND ${name} --gtest_filter=*/Postgres)
+  add_test(NAME ${name}_on_postgresql COMMAND ${name} --gtest_filter=*/Postgres:*_Postgres)
   # One long process per program: a high cost makes ctest start these early,
   # so that they do not run alone at the end.
   set_tests_properties(${name}_on_postgresql PROPERTIES ENVIRONMENT "${env}" COST 1000)

@@ -1,6 +1,7 @@
 // The component object on a fresh site, set up as the host sets it up: a
 // connection string, the client object and the parent (both the recording
-// host). The operator may view the properties dialog's "General" tab.
+// host), on SQLite unless another backend is given. The operator may view the properties dialog's
+// "General" tab.
 //
 // The dialogs of the process are made anew for each fixture, so nothing a
 // dialog kept from an earlier test leaks in; the destructor unloads them and
@@ -23,7 +24,7 @@ namespace mdg::testing {
 
 class ComponentFixture {
  public:
-  ComponentFixture() {
+  explicit ComponentFixture(db::Backend backend = db::Backend::kSqlite) : env(backend) {
     BindDialogsTo(env.ui);
     env.host->sub_permissions["General"] = true;
     State().CommonLibrary = [] { return std::make_unique<FixedCommonLibrary>(kTestRolePassword); };

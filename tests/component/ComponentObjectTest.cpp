@@ -8,6 +8,7 @@
 #include "component/FSaveAs.h"
 #include "dialogs/FMainView.h"
 #include "dialogs/FWarning.h"
+#include "testsupport/BackendTest.h"
 #include "testsupport/SiteBuilder.h"
 
 namespace mdg {
@@ -23,7 +24,7 @@ using Strings = std::vector<std::string>;
 constexpr Long kGroup = 5;
 
 // Master door group 5 "Main" with door group 10 on controller 7.
-class ComponentObjectTest : public ::testing::Test {
+class ComponentObjectTest : public testing::OnBothBackends {
  protected:
   ComponentObjectTest() {
     testing::SiteBuilder(f.env.owner())
@@ -32,7 +33,7 @@ class ComponentObjectTest : public ::testing::Test {
         .MasterDoorGroup(kGroup, "Main", {10});
   }
 
-  ComponentFixture f;
+  ComponentFixture f{SiteBackend()};
   testing::RecordingHost& host() { return *f.env.host; }
   testing::ScriptedUi& ui() { return f.env.ui; }
   Strings MessageTexts() const {
@@ -42,7 +43,7 @@ class ComponentObjectTest : public ::testing::Test {
   }
 };
 
-TEST_F(ComponentObjectTest, RaiseFormRefusesWithoutThePermissionItNeeds) {
+TEST_P(ComponentObjectTest, RaiseFormRefusesWithoutThePermissionItNeeds) {
   struct Case {
     const char* name;
     Long id;
@@ -89,7 +90,7 @@ TEST_F(ComponentObjectTest, RaiseFormRefusesWithoutThePermissionItNeeds) {
   }
 }
 
-TEST_F(ComponentObjectTest, AnExistingGroupNeedsOnlyTheRightToView) {
+TEST_P(ComponentObjectTest, AnExistingGroupNeedsOnlyTheRightToView) {
   host().can_add_new = false;
   f.component->SetMasterDoorGroupID(kGroup);
 
@@ -104,7 +105,7 @@ TEST_F(ComponentObjectTest, AnExistingGroupNeedsOnlyTheRightToView) {
   EXPECT_EQ(f.component->MasterDoorGroupName(), "Main");
 }
 
-TEST_F(ComponentObjectTest, RaiseFormBeepsAndEndsTheRequestWhenAnotherCopyRuns) {
+TEST_P(ComponentObjectTest, RaiseFormBeepsAndEndsTheRequestWhenAnotherCopyRuns) {
   ui().another_instance_running = true;
   f.component->SetMasterDoorGroupID(kGroup);
 
@@ -116,7 +117,7 @@ TEST_F(ComponentObjectTest, RaiseFormBeepsAndEndsTheRequestWhenAnotherCopyRuns) 
   EXPECT_FALSE(TheForms().MainView().IsLoaded());
 }
 
-TEST_F(ComponentObjectTest, ADialogThatDidNotShowIsUnloadedAndEndsTheRequest) {
+TEST_P(ComponentObjectTest, ADialogThatDidNotShowIsUnloadedAndEndsTheRequest) {
   host().locked_ids = {kGroup};  // another operator holds the group
   f.component->SetMasterDoorGroupID(kGroup);
 
@@ -129,7 +130,7 @@ TEST_F(ComponentObjectTest, ADialogThatDidNotShowIsUnloadedAndEndsTheRequest) {
   EXPECT_FALSE(State().FormLoaded);
 }
 
-TEST_F(ComponentObjectTest, ASecondObjectSharesTheOpenDialogAndCannotRaiseAnother) {
+TEST_P(ComponentObjectTest, ASecondObjectSharesTheOpenDialogAndCannotRaiseAnother) {
   f.component->SetMasterDoorGroupID(kGroup);
   f.component->RaiseForm();
   ASSERT_TRUE(State().FormLoaded);
@@ -151,7 +152,7 @@ TEST_F(ComponentObjectTest, ASecondObjectSharesTheOpenDialogAndCannotRaiseAnothe
 
 // The host may release the object that raised a dialog, or create and
 // release others, while the dialog is open: the dialog goes on working.
-TEST_F(ComponentObjectTest, AnOpenDialogOutlivesTheObjectsTheHostReleases) {
+TEST_P(ComponentObjectTest, AnOpenDialogOutlivesTheObjectsTheHostReleases) {
   struct Case {
     const char* name;
     bool another_object;  // another object is created and released as well
@@ -183,7 +184,7 @@ TEST_F(ComponentObjectTest, AnOpenDialogOutlivesTheObjectsTheHostReleases) {
   }
 }
 
-TEST_F(ComponentObjectTest, SaveAsAsksWithTheSourcesNameAfterItsObjectIsReleased) {
+TEST_P(ComponentObjectTest, SaveAsAsksWithTheSourcesNameAfterItsObjectIsReleased) {
   std::string offered;
   ui().SetModalScript("FSaveAs", [&offered](ui::Form& form) {
     auto& dialog = static_cast<FSaveAs&>(form);
@@ -199,7 +200,7 @@ TEST_F(ComponentObjectTest, SaveAsAsksWithTheSourcesNameAfterItsObjectIsReleased
   EXPECT_THAT(host().ErrorLocations(), IsEmpty());
 }
 
-TEST_F(ComponentObjectTest, ShutDownRefusesWhileASaveRuns) {
+TEST_P(ComponentObjectTest, ShutDownRefusesWhileASaveRuns) {
   f.component->SetMasterDoorGroupID(kGroup);
   f.component->RaiseForm();
   FWarning& warning = TheForms().Warning();
@@ -222,7 +223,7 @@ TEST_F(ComponentObjectTest, ShutDownRefusesWhileASaveRuns) {
   EXPECT_THAT(host().CallBacks(), ElementsAre("SHUTDOWN:0:"));
 }
 
-TEST_F(ComponentObjectTest, AConnectionThatCannotBeOpenedIsReportedOnceAndLeavesNone) {
+TEST_P(ComponentObjectTest, AConnectionThatCannotBeOpenedIsReportedOnceAndLeavesNone) {
   ui().ClearCalls();
   f.component->SetDBConnectionString("sqlite:" + (f.env.site.dir() / "none" / "x.db").string());
 
@@ -239,7 +240,7 @@ TEST_F(ComponentObjectTest, AConnectionThatCannotBeOpenedIsReportedOnceAndLeaves
   EXPECT_EQ(ui().message_boxes.size(), 1u);
 }
 
-TEST_F(ComponentObjectTest, AConnectionStringForAnOpenDialogKeepsItsConnection) {
+TEST_P(ComponentObjectTest, AConnectionStringForAnOpenDialogKeepsItsConnection) {
   f.component->SetMasterDoorGroupID(kGroup);
   f.component->RaiseForm();
   db::Connection* open = f.component->GetDBConnection();
@@ -253,7 +254,7 @@ TEST_F(ComponentObjectTest, AConnectionStringForAnOpenDialogKeepsItsConnection) 
   EXPECT_EQ(f.component->GetDBConnection(), open);
 }
 
-TEST_F(ComponentObjectTest, TheClientObjectIsSharedAndMarkedAsAMasterDoorGroupsClient) {
+TEST_P(ComponentObjectTest, TheClientObjectIsSharedAndMarkedAsAMasterDoorGroupsClient) {
   EXPECT_EQ(host().component_type, 44);
   EXPECT_EQ(f.component->GetNTConnection(), f.env.host);
   EXPECT_EQ(State().NTConnection, f.env.host);
@@ -262,6 +263,8 @@ TEST_F(ComponentObjectTest, TheClientObjectIsSharedAndMarkedAsAMasterDoorGroupsC
   EXPECT_THROW(f.component->SetNTConnection(f.env.host), VbError)
       << "a property's error reaches the host";
 }
+
+MDG_ON_BOTH_BACKENDS(ComponentObjectTest);
 
 }  // namespace
 }  // namespace mdg

@@ -8,6 +8,7 @@
 #include "dialogs/FMessageBox.h"
 #include "dialogs/FWarning.h"
 #include "platform/errors/Error.h"
+#include "testsupport/BackendTest.h"
 #include "testsupport/CatalogOverride.h"
 #include "testsupport/SiteBuilder.h"
 
@@ -29,7 +30,7 @@ constexpr Long kBare = 8;   // no door groups, no zones, no credentials
 // 12 holds zone 1 (standard zone 9), which kMain shares with kOther.
 // Credential 100 (Ann Lee) holds a function at kMain and is stored on both
 // controllers for it.
-class DeletionTest : public ::testing::Test {
+class DeletionTest : public testing::OnBothBackends {
  protected:
   DeletionTest() {
     testing::SiteBuilder(f.env.owner())
@@ -87,13 +88,13 @@ class DeletionTest : public ::testing::Test {
         "VALUES (100, 'Operator1', 'WS1')");
   }
 
-  ComponentFixture f;
+  ComponentFixture f{SiteBackend()};
   bool yes = true;
   int warnings_shown = 0;
   int confirmations_shown = 0;
 };
 
-TEST_F(DeletionTest, WithoutTheRightToDeleteOnlyTheMessageIsShown) {
+TEST_P(DeletionTest, WithoutTheRightToDeleteOnlyTheMessageIsShown) {
   f.env.host->can_delete = false;
 
   EXPECT_FALSE(Delete(kMain));
@@ -109,7 +110,7 @@ TEST_F(DeletionTest, WithoutTheRightToDeleteOnlyTheMessageIsShown) {
   EXPECT_EQ(f.env.ui.MousePointer(), ui::kDefaultPointer);
 }
 
-TEST_F(DeletionTest, TheWarningAsksWhenSomethingGoesWithTheGroupElseTheConfirmation) {
+TEST_P(DeletionTest, TheWarningAsksWhenSomethingGoesWithTheGroupElseTheConfirmation) {
   struct Case {
     const char* name;
     Long id;
@@ -145,7 +146,7 @@ TEST_F(DeletionTest, TheWarningAsksWhenSomethingGoesWithTheGroupElseTheConfirmat
   }
 }
 
-TEST_F(DeletionTest, ARefusedLockStopsTheDeletionAndReleasesOnlyWhatWasTaken) {
+TEST_P(DeletionTest, ARefusedLockStopsTheDeletionAndReleasesOnlyWhatWasTaken) {
   struct Case {
     const char* name;
     bool group_locked_by_host;     // the component lock is refused
@@ -197,7 +198,7 @@ TEST_F(DeletionTest, ARefusedLockStopsTheDeletionAndReleasesOnlyWhatWasTaken) {
   }
 }
 
-TEST_F(DeletionTest, AnsweringNoReleasesTheLocksThoughNoneWereTaken) {
+TEST_P(DeletionTest, AnsweringNoReleasesTheLocksThoughNoneWereTaken) {
   LeftOverLockOnCredential100();
   yes = false;
 
@@ -209,7 +210,7 @@ TEST_F(DeletionTest, AnsweringNoReleasesTheLocksThoughNoneWereTaken) {
   EXPECT_THAT(f.env.LogLines(), Not(Contains("Unload FWarning")));
 }
 
-TEST_F(DeletionTest, ASharedZoneStaysButLosesTheGroupsCredentials) {
+TEST_P(DeletionTest, ASharedZoneStaysButLosesTheGroupsCredentials) {
   EXPECT_TRUE(Delete(kMain));
 
   // Zone 7:1 is freed and downloaded; zone 12:1 still serves kOther.
@@ -227,7 +228,7 @@ TEST_F(DeletionTest, ASharedZoneStaysButLosesTheGroupsCredentials) {
   EXPECT_EQ(Count("SELECT COUNT(*) FROM CredentialLocks"), 0);
 }
 
-TEST_F(DeletionTest, TheHostTransactionsAreClosedAfterTheWorkThenTheHostIsTold) {
+TEST_P(DeletionTest, TheHostTransactionsAreClosedAfterTheWorkThenTheHostIsTold) {
   EXPECT_TRUE(Delete(kMain));
 
   const std::vector<Long> closed = f.env.host->ClosedTransactions();
@@ -267,7 +268,7 @@ TEST_F(DeletionTest, TheHostTransactionsAreClosedAfterTheWorkThenTheHostIsTold) 
   EXPECT_THAT(f.Calls("LogEvent"), ElementsAre("GRS(660)|Master Door Group|5|Main|1174"));
 }
 
-TEST_F(DeletionTest, AGroupWithoutZonesIsStillDeletedAndReported) {
+TEST_P(DeletionTest, AGroupWithoutZonesIsStillDeletedAndReported) {
   EXPECT_TRUE(Delete(kBare));
 
   EXPECT_FALSE(GroupExists(kBare));
@@ -279,7 +280,7 @@ TEST_F(DeletionTest, AGroupWithoutZonesIsStillDeletedAndReported) {
   EXPECT_THAT(f.Calls("LogEvent"), ElementsAre("GRS(660)|Master Door Group|8|Bare|1174"));
 }
 
-TEST_F(DeletionTest, AFailureUndoesTheWholeDeletionAndReleasesTheLocks) {
+TEST_P(DeletionTest, AFailureUndoesTheWholeDeletionAndReleasesTheLocks) {
   f.component->SetMasterDoorGroupID(kMain);
   f.component->GetDBConnection()->SetProcedureCatalog(testing::CatalogOverriding(
       "SL_MDG_DeleteMasterDoorGroup",
@@ -305,6 +306,8 @@ TEST_F(DeletionTest, AFailureUndoesTheWholeDeletionAndReleasesTheLocks) {
   EXPECT_THAT(f.Calls("ReleaseComponent"), ElementsAre("44|5"));
   EXPECT_EQ(f.env.ui.MousePointer(), ui::kDefaultPointer);
 }
+
+MDG_ON_BOTH_BACKENDS(DeletionTest);
 
 }  // namespace
 }  // namespace mdg

@@ -13,6 +13,7 @@
 #include "database/demo/DemoSite.h"
 #include "dialogs/FMainView.h"
 #include "dialogs/FWarning.h"
+#include "testsupport/BackendTest.h"
 
 namespace mdg {
 namespace {
@@ -25,7 +26,7 @@ using ::testing::IsEmpty;
 // one shows it.
 const std::set<std::string> kSeededConflict = {"Secure Areas", "Night Shift"};
 
-class DemoSiteEditsTest : public ::testing::Test {
+class DemoSiteEditsTest : public testing::OnBothBackends {
  protected:
   DemoSiteEditsTest() {
     database::GenerateDemoSite(f.env.owner(), 1);
@@ -96,11 +97,11 @@ class DemoSiteEditsTest : public ::testing::Test {
     button.Click();
   }
 
-  ComponentFixture f;
+  ComponentFixture f{SiteBackend()};
   std::vector<Long> shown;
 };
 
-TEST_F(DemoSiteEditsTest, EveryGroupSavesATagToggleExceptTheTwoOfTheSeededConflict) {
+TEST_P(DemoSiteEditsTest, EveryGroupSavesATagToggleExceptTheTwoOfTheSeededConflict) {
   const std::vector<Group> groups = Groups();
   ASSERT_EQ(groups.size(), 5u);
   for (const Group& g : groups) {
@@ -119,7 +120,7 @@ TEST_F(DemoSiteEditsTest, EveryGroupSavesATagToggleExceptTheTwoOfTheSeededConfli
   EXPECT_THAT(f.env.host->ErrorLocations(), IsEmpty());
 }
 
-TEST_F(DemoSiteEditsTest, EveryOtherGroupSavesWithADoorGroupRemovedAndAddedBack) {
+TEST_P(DemoSiteEditsTest, EveryOtherGroupSavesWithADoorGroupRemovedAndAddedBack) {
   for (const Group& g : Groups()) {
     if (kSeededConflict.count(g.name) != 0) continue;
     SCOPED_TRACE(g.name);
@@ -141,7 +142,7 @@ TEST_F(DemoSiteEditsTest, EveryOtherGroupSavesWithADoorGroupRemovedAndAddedBack)
   EXPECT_THAT(f.env.host->ErrorLocations(), IsEmpty());
 }
 
-TEST_F(DemoSiteEditsTest, EveryDoorGroupMayChangeWhenItKeepsItsDoors) {
+TEST_P(DemoSiteEditsTest, EveryDoorGroupMayChangeWhenItKeepsItsDoors) {
   const std::vector<std::string> door_groups =
       Ids("SELECT DISTINCT DoorGroupID AS id FROM MasterDoorGroupsToDoorGroups ORDER BY 1", {});
   ASSERT_GE(door_groups.size(), 5u);
@@ -162,6 +163,8 @@ TEST_F(DemoSiteEditsTest, EveryDoorGroupMayChangeWhenItKeepsItsDoors) {
   }
   EXPECT_THAT(f.env.host->ErrorLocations(), IsEmpty());
 }
+
+MDG_ON_BOTH_BACKENDS(DemoSiteEditsTest);
 
 }  // namespace
 }  // namespace mdg

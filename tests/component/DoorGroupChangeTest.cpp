@@ -8,7 +8,9 @@
 #include "component/FSaveAs.h"
 #include "dialogs/FMessageBox.h"
 #include "dialogs/FWarning.h"
+#include "testsupport/BackendTest.h"
 #include "testsupport/CatalogOverride.h"
+#include "testsupport/RowRefusal.h"
 #include "testsupport/SiteBuilder.h"
 
 namespace mdg {
@@ -27,7 +29,7 @@ constexpr Long kFull = 9;    // a controller without a free master access zone
 // Door group 10 "Lobby" (7:2) is in "Alpha" (5: Lobby), "Beta" (6: Lobby,
 // Annex 7:4) and "Gamma" (7: Lobby, Court 7:6), each with its own zone.
 // Controller 9 has one master access zone, in use.
-class DoorGroupChangeTest : public ::testing::Test {
+class DoorGroupChangeTest : public testing::OnBothBackends {
  protected:
   DoorGroupChangeTest() {
     testing::SiteBuilder(f.env.owner())
@@ -54,11 +56,11 @@ class DoorGroupChangeTest : public ::testing::Test {
     });
   }
 
-  ComponentFixture f;
+  ComponentFixture f{SiteBackend()};
   std::vector<Long> shown_types;
 };
 
-TEST_F(DoorGroupChangeTest, ADoorGroupInNoMasterDoorGroupNeedsNoCheckAndNoUpdate) {
+TEST_P(DoorGroupChangeTest, ADoorGroupInNoMasterDoorGroupNeedsNoCheckAndNoUpdate) {
   EXPECT_TRUE(f.component->CanUpdateMDGWhenDoorGroupChanged(kLoose, "7", "7"));
   EXPECT_TRUE(f.component->UpdateMDGWhenDoorGroupChanged(kLoose, "Shed", true));
 
@@ -69,7 +71,7 @@ TEST_F(DoorGroupChangeTest, ADoorGroupInNoMasterDoorGroupNeedsNoCheckAndNoUpdate
   EXPECT_THAT(f.env.host->ErrorLocations(), IsEmpty());
 }
 
-TEST_F(DoorGroupChangeTest, AnEmptyControllerListSkipsOnlyTheCheckThatReadsIt) {
+TEST_P(DoorGroupChangeTest, AnEmptyControllerListSkipsOnlyTheCheckThatReadsIt) {
   struct Case {
     const char* contain;
     const char* add;
@@ -89,7 +91,7 @@ TEST_F(DoorGroupChangeTest, AnEmptyControllerListSkipsOnlyTheCheckThatReadsIt) {
   }
 }
 
-TEST_F(DoorGroupChangeTest, EveryCheckRunsEvenAfterOneFoundAnObstacle) {
+TEST_P(DoorGroupChangeTest, EveryCheckRunsEvenAfterOneFoundAnObstacle) {
   EXPECT_FALSE(f.component->CanUpdateMDGWhenDoorGroupChanged(kLobby, "9", "9"));
 
   EXPECT_EQ(f.Unloads("FWarning"), 4);
@@ -100,7 +102,7 @@ TEST_F(DoorGroupChangeTest, EveryCheckRunsEvenAfterOneFoundAnObstacle) {
               ::testing::Each("ShowForm:FWarning:modal:owner=0"));
 }
 
-TEST_F(DoorGroupChangeTest, ADeletedDoorGroupLeavesEachGroupAfterTheTransactionsAreClosed) {
+TEST_P(DoorGroupChangeTest, ADeletedDoorGroupLeavesEachGroupAfterTheTransactionsAreClosed) {
   // The host has removed the door group's doors before it asks for the update.
   f.env.owner().Execute("DELETE FROM DoorGroupsToAccessZones WHERE DoorGroupID = 10");
 
@@ -147,7 +149,7 @@ TEST_F(DoorGroupChangeTest, ADeletedDoorGroupLeavesEachGroupAfterTheTransactions
   EXPECT_THAT(f.env.host->ErrorLocations(), IsEmpty());
 }
 
-TEST_F(DoorGroupChangeTest, AFailedUpdateKeepsNothingAndReleasesEveryGroupsLocks) {
+TEST_P(DoorGroupChangeTest, AFailedUpdateKeepsNothingAndReleasesEveryGroupsLocks) {
   // Credential 100 holds a function at Alpha; a lock of this operator on it
   // is taken by the update and must not outlive it.
   testing::SiteBuilder(f.env.owner())
@@ -156,9 +158,10 @@ TEST_F(DoorGroupChangeTest, AFailedUpdateKeepsNothingAndReleasesEveryGroupsLocks
       .CredentialFunction(100, 1, 5);
   f.env.owner().Execute("DELETE FROM DoorGroupsToAccessZones WHERE DoorGroupID = 10");
   const Rows zones_before = f.env.RowsOf("SELECT * FROM ControllerMasterAccessZones ORDER BY 1");
-  f.env.owner().Execute(
-      "CREATE TRIGGER KeepMembers BEFORE DELETE ON MasterDoorGroupsToDoorGroups "
-      "BEGIN SELECT RAISE(ABORT, 'the door group is in use'); END");
+  testing::RowRefusal refuse(f.env.owner(), {.name = "KeepMembers",
+                                             .event = "DELETE",
+                                             .table = "MasterDoorGroupsToDoorGroups",
+                                             .message = "the door group is in use"});
 
   EXPECT_FALSE(f.component->UpdateMDGWhenDoorGroupChanged(kLobby, "Lobby", true));
 
@@ -177,7 +180,7 @@ TEST_F(DoorGroupChangeTest, AFailedUpdateKeepsNothingAndReleasesEveryGroupsLocks
   EXPECT_THAT(f.Calls("DetailLogEvent"), IsEmpty());
 }
 
-TEST_F(DoorGroupChangeTest, TheDoorGroupsZonesReachTheChecksThatJudgeDoors) {
+TEST_P(DoorGroupChangeTest, TheDoorGroupsZonesReachTheChecksThatJudgeDoors) {
   // Every check that reads the door group asks first for its master door
   // groups: record what the warning dialog holds at that moment.
   std::vector<std::string> seen;
@@ -200,7 +203,7 @@ TEST_F(DoorGroupChangeTest, TheDoorGroupsZonesReachTheChecksThatJudgeDoors) {
 // A host runs for hours: what a deletion or a Save As of an empty group left
 // in the process (the "after list is empty" flag) must not make the next
 // update see every group as empty and strip it from its controllers.
-TEST_F(DoorGroupChangeTest, EarlierRequestsOfTheProcessDoNotDecideAnUpdate) {
+TEST_P(DoorGroupChangeTest, EarlierRequestsOfTheProcessDoNotDecideAnUpdate) {
   testing::SiteBuilder(f.env.owner()).MasterDoorGroup(21, "Empty", {});
   int confirmations = 0;
   f.Answer<FMessageBox>("FMessageBox", confirmations,
@@ -232,7 +235,7 @@ TEST_F(DoorGroupChangeTest, EarlierRequestsOfTheProcessDoNotDecideAnUpdate) {
 
 // Controller 30 has standard access zones 1..9; "Tower" holds "Wing" (1..7
 // on 30) and "Stair" (8 on 30, and 1 on controller 31).
-class NinthZoneTest : public ::testing::Test {
+class NinthZoneTest : public testing::OnBothBackends {
  protected:
   NinthZoneTest() {
     testing::SiteBuilder(f.env.owner())
@@ -256,11 +259,11 @@ class NinthZoneTest : public ::testing::Test {
         "FROM ControllerStdAccesszones WHERE ControllerID = 30 AND AccessZoneIndex = 9");
   }
 
-  ComponentFixture f;
+  ComponentFixture f{SiteBackend()};
   std::vector<Long> shown_types;
 };
 
-TEST_F(NinthZoneTest, AnUpdateThatCannotPlaceANinthZoneChangesNothingAndFails) {
+TEST_P(NinthZoneTest, AnUpdateThatCannotPlaceANinthZoneChangesNothingAndFails) {
   StairGainsZone9();
   const Rows zones = f.env.RowsOf("SELECT * FROM ControllerMasterAccessZones ORDER BY 1");
   const Rows links = f.env.RowsOf("SELECT * FROM MasterDoorGroupsToMAZs ORDER BY 1, 2");
@@ -277,7 +280,7 @@ TEST_F(NinthZoneTest, AnUpdateThatCannotPlaceANinthZoneChangesNothingAndFails) {
                           "MasterDoorGroups.TolvekMasterDoorGroup:UpdateMDGWhenDoorGroupChanged"));
 }
 
-TEST_F(NinthZoneTest, TheCheckCountsTheZonesTheDoorGroupHasOnEachController) {
+TEST_P(NinthZoneTest, TheCheckCountsTheZonesTheDoorGroupHasOnEachController) {
   // Stair already holds two zones on controller 30 (8 and 9) when the host
   // asks about a change that keeps its controllers: with Wing's seven that
   // is nine, where one per controller made eight.
@@ -288,7 +291,7 @@ TEST_F(NinthZoneTest, TheCheckCountsTheZonesTheDoorGroupHasOnEachController) {
   EXPECT_THAT(shown_types, ElementsAre(MAZexceed8SAZLimitDueToDGChange));
 }
 
-TEST_F(NinthZoneTest, TheZonesAfterTheChangeDecideWhenTheHostGivesThem) {
+TEST_P(NinthZoneTest, TheZonesAfterTheChangeDecideWhenTheHostGivesThem) {
   // Zone IDs of controller 30's zones 8 and 9, and controller 31's zone 1.
   const Rows ids = f.env.RowsOf(
       "SELECT AccessZoneID FROM ControllerStdAccesszones WHERE (ControllerID = 30 AND "
@@ -309,6 +312,9 @@ TEST_F(NinthZoneTest, TheZonesAfterTheChangeDecideWhenTheHostGivesThem) {
     EXPECT_EQ(shown_types.empty(), c.allowed);
   }
 }
+
+MDG_ON_BOTH_BACKENDS(DoorGroupChangeTest);
+MDG_ON_BOTH_BACKENDS(NinthZoneTest);
 
 }  // namespace
 }  // namespace mdg

@@ -9,6 +9,7 @@
 #include "component/FSaveAs.h"
 #include "component/SaveAsFixture.h"
 #include "dialogs/Customization.h"
+#include "testsupport/BackendTest.h"
 #include "testsupport/RecordingCustomization.h"
 
 namespace mdg {
@@ -21,8 +22,9 @@ using testing::SaveAsFixture;
 
 constexpr Integer kEscape = 27;
 
-class SaveAsDialogTest : public ::testing::Test, protected SaveAsFixture {
+class SaveAsDialogTest : public testing::OnBothBackends, protected SaveAsFixture {
  protected:
+  SaveAsDialogTest() : SaveAsFixture(SiteBackend()) {}
   // Shows the dialog for the source group as the timer procedure does.
   void Show(Long source) {
     dialog.SetMasterDoorGroupID(source);
@@ -32,7 +34,7 @@ class SaveAsDialogTest : public ::testing::Test, protected SaveAsFixture {
   FSaveAs dialog{env.ui};
 };
 
-TEST_F(SaveAsDialogTest, OpensCentredOwnedByTheHostWindowWithTheSourceNameOfferedAndSelected) {
+TEST_P(SaveAsDialogTest, OpensCentredOwnedByTheHostWindowWithTheSourceNameOfferedAndSelected) {
   const struct {
     Long source;
     const char* offered;
@@ -69,7 +71,7 @@ TEST_F(SaveAsDialogTest, OpensCentredOwnedByTheHostWindowWithTheSourceNameOffere
   EXPECT_TRUE(env.host->ErrorLocations().empty());
 }
 
-TEST_F(SaveAsDialogTest, WithoutAnOwnerItStillAsks) {
+TEST_P(SaveAsDialogTest, WithoutAnOwnerItStillAsks) {
   const struct {
     const char* name;
     bool save_as_parent;
@@ -106,7 +108,7 @@ TEST_F(SaveAsDialogTest, WithoutAnOwnerItStillAsks) {
   }
 }
 
-TEST_F(SaveAsDialogTest, TakenEmptyAndOverlongNamesAreRefusedAndTheDialogStays) {
+TEST_P(SaveAsDialogTest, TakenEmptyAndOverlongNamesAreRefusedAndTheDialogStays) {
   const std::string too_long = Repeat("é", 65);  // 130 bytes
   const struct {
     std::string typed;
@@ -151,7 +153,7 @@ TEST_F(SaveAsDialogTest, TakenEmptyAndOverlongNamesAreRefusedAndTheDialogStays) 
   }
 }
 
-TEST_F(SaveAsDialogTest, AFreeNameIsAcceptedTrimmedAndCountedInCharacters) {
+TEST_P(SaveAsDialogTest, AFreeNameIsAcceptedTrimmedAndCountedInCharacters) {
   const struct {
     std::string typed;
     std::string accepted;
@@ -178,7 +180,7 @@ TEST_F(SaveAsDialogTest, AFreeNameIsAcceptedTrimmedAndCountedInCharacters) {
   }
 }
 
-TEST_F(SaveAsDialogTest, CommasAndPercentSignsAreNotTyped) {
+TEST_P(SaveAsDialogTest, CommasAndPercentSignsAreNotTyped) {
   std::string text;
   answer = [&](FSaveAs& d) {
     controls::TextBox& box = d.txtNewName();
@@ -193,7 +195,7 @@ TEST_F(SaveAsDialogTest, CommasAndPercentSignsAreNotTyped) {
   dialog.Unload();
 }
 
-TEST_F(SaveAsDialogTest, CancelAndEscapeAcceptNoName) {
+TEST_P(SaveAsDialogTest, CancelAndEscapeAcceptNoName) {
   const struct {
     const char* name;
     std::function<void(FSaveAs&)> leave;
@@ -233,7 +235,7 @@ TEST_F(SaveAsDialogTest, CancelAndEscapeAcceptNoName) {
   }
 }
 
-TEST_F(SaveAsDialogTest, ClosingTheWindowAcceptsNoNameAndSendsShutdown2Once) {
+TEST_P(SaveAsDialogTest, ClosingTheWindowAcceptsNoNameAndSendsShutdown2Once) {
   answer = [](FSaveAs& d) { Accept(d, "Earlier copy"); };
   Show(5);
   dialog.Unload();
@@ -247,7 +249,7 @@ TEST_F(SaveAsDialogTest, ClosingTheWindowAcceptsNoNameAndSendsShutdown2Once) {
   EXPECT_EQ(env.host->CallBacks(), (std::vector<std::string>{"SHUTDOWN2:0:"}));
 }
 
-TEST_F(SaveAsDialogTest, AFailedCheckIsReportedAndTheDialogStays) {
+TEST_P(SaveAsDialogTest, AFailedCheckIsReportedAndTheDialogStays) {
   bool stayed = false;
   answer = [&](FSaveAs& d) {
     env.owner().Execute("ALTER TABLE DoorGroups RENAME TO RetiredDoorGroups");
@@ -266,7 +268,7 @@ TEST_F(SaveAsDialogTest, AFailedCheckIsReportedAndTheDialogStays) {
 
 // --- Customisation mode ----------------------------------------------------
 
-TEST_F(SaveAsDialogTest, InCustomisationModeClicksSelectControlsInsteadOfActing) {
+TEST_P(SaveAsDialogTest, InCustomisationModeClicksSelectControlsInsteadOfActing) {
   CustomizationLog log;
   dialog.SetCustomizationControls(std::make_shared<RecordingLocalizer>(log),
                                   std::make_shared<RecordingStretch>(log));
@@ -307,7 +309,7 @@ TEST_F(SaveAsDialogTest, InCustomisationModeClicksSelectControlsInsteadOfActing)
   EXPECT_EQ(env.host->CallBacks(), (std::vector<std::string>{"SHUTDOWN2:0:"}));
 }
 
-TEST_F(SaveAsDialogTest, WithoutCustomisationTheLocalizerIsOnlyReleased) {
+TEST_P(SaveAsDialogTest, WithoutCustomisationTheLocalizerIsOnlyReleased) {
   CustomizationLog log;
   dialog.SetCustomizationControls(std::make_shared<RecordingLocalizer>(log),
                                   std::make_shared<RecordingStretch>(log));
@@ -316,6 +318,8 @@ TEST_F(SaveAsDialogTest, WithoutCustomisationTheLocalizerIsOnlyReleased) {
   EXPECT_EQ(log.calls, (std::vector<std::string>{"ReleaseForm"}));
   EXPECT_TRUE(env.ui.CallsStartingWith("Refresh").empty());
 }
+
+MDG_ON_BOTH_BACKENDS(SaveAsDialogTest);
 
 }  // namespace
 }  // namespace mdg

@@ -19,7 +19,7 @@ namespace mdg::testing {
 
 class SaveAsFixture {
  public:
-  SaveAsFixture() {
+  explicit SaveAsFixture(db::Backend backend = db::Backend::kSqlite) : env(backend) {
     State().SaveAsParent = env.host;
     SiteBuilder(env.owner())
         .Controller(7, {.zones = {1, 2}})

@@ -9,6 +9,7 @@
 #include "component/SaveAsFixture.h"
 #include "component/TolvekMasterDoorGroup.h"
 #include "platform/errors/Error.h"
+#include "testsupport/BackendTest.h"
 #include "testsupport/CatalogOverride.h"
 
 namespace mdg {
@@ -19,9 +20,9 @@ using testing::SaveAsFixture;
 
 constexpr Integer kArrow = 1;
 
-class SaveAsTest : public ::testing::Test, protected SaveAsFixture {
+class SaveAsTest : public testing::OnBothBackends, protected SaveAsFixture {
  protected:
-  SaveAsTest() {
+  SaveAsTest() : SaveAsFixture(SiteBackend()) {
     component.SetParent(env.host);
     // Module procedures reach the site through the test's connection.
     State().Component = &env.component;
@@ -52,7 +53,7 @@ class SaveAsTest : public ::testing::Test, protected SaveAsFixture {
   TolvekMasterDoorGroup component;
 };
 
-TEST_F(SaveAsTest, WithoutTheRightToAddNoTimerIsStartedAndTheHostHearsNothing) {
+TEST_P(SaveAsTest, WithoutTheRightToAddNoTimerIsStartedAndTheHostHearsNothing) {
   env.host->can_add_new = false;
   component.SaveAs(5);
 
@@ -66,7 +67,7 @@ TEST_F(SaveAsTest, WithoutTheRightToAddNoTimerIsStartedAndTheHostHearsNothing) {
   EXPECT_TRUE(env.host->calls.empty());
 }
 
-TEST_F(SaveAsTest, SaveAsReturnsBeforeAskingAndTheOneShotTimerAsksOnce) {
+TEST_P(SaveAsTest, SaveAsReturnsBeforeAskingAndTheOneShotTimerAsksOnce) {
   component.SaveAs(5);
   EXPECT_EQ(env.ui.calls, (std::vector<std::string>{"SetTimer:100"}));
   ASSERT_EQ(env.ui.PendingTimers(), (std::vector<Long>{State().SaveAsTimerID}));
@@ -79,7 +80,7 @@ TEST_F(SaveAsTest, SaveAsReturnsBeforeAskingAndTheOneShotTimerAsksOnce) {
   EXPECT_FALSE(TheSaveAsDialog().IsLoaded());
 }
 
-TEST_F(SaveAsTest, CancellingSendsShutdown2AndNothingElse) {
+TEST_P(SaveAsTest, CancellingSendsShutdown2AndNothingElse) {
   env.ui.SetMousePointer(kArrow);
   env.ui.ClearCalls();
   SaveAsAndRunTimer(5);
@@ -93,7 +94,7 @@ TEST_F(SaveAsTest, CancellingSendsShutdown2AndNothingElse) {
             (std::vector<std::string>{"SetMousePointer:0"}));
 }
 
-TEST_F(SaveAsTest, ACopyWithoutDoorGroupsIsAddedAndLoggedWithoutMembers) {
+TEST_P(SaveAsTest, ACopyWithoutDoorGroupsIsAddedAndLoggedWithoutMembers) {
   ComponentState& s = State();
   // What an earlier request left in the after list does not count.
   s.AfterMDGDoorGroups.ReDim(0);
@@ -119,7 +120,7 @@ TEST_F(SaveAsTest, ACopyWithoutDoorGroupsIsAddedAndLoggedWithoutMembers) {
   EXPECT_TRUE(env.host->ErrorLocations().empty());
 }
 
-TEST_F(SaveAsTest, ACopyWithDoorGroupsLogsEachAsAdded) {
+TEST_P(SaveAsTest, ACopyWithDoorGroupsLogsEachAsAdded) {
   ComponentState& s = State();
   // The before list as the properties dialog of the source left it: it must
   // not hide Lobby from the copy's audit entries.
@@ -147,7 +148,7 @@ TEST_F(SaveAsTest, ACopyWithDoorGroupsLogsEachAsAdded) {
       2);
 }
 
-TEST_F(SaveAsTest, ACopyTheDatabaseRefusesIsToldToTheOperatorOnly) {
+TEST_P(SaveAsTest, ACopyTheDatabaseRefusesIsToldToTheOperatorOnly) {
   answer = [this](FSaveAs& d) {
     Accept(d, "Copy of Main");
     // Another workstation deletes the source while the name is being asked.
@@ -165,7 +166,7 @@ TEST_F(SaveAsTest, ACopyTheDatabaseRefusesIsToldToTheOperatorOnly) {
   EXPECT_EQ(env.host->calls.size(), 1u);
 }
 
-TEST_F(SaveAsTest, ADatabaseFailureIsLoggedAndTheComponentServesTheNextRequest) {
+TEST_P(SaveAsTest, ADatabaseFailureIsLoggedAndTheComponentServesTheNextRequest) {
   env.connection->SetProcedureCatalog(testing::CatalogOverriding(
       "SL_MDG_SaveAsMasterDoorGroup",
       [](db::Connection&, const db::Args&, db::OutputValues&) -> db::Recordset {
@@ -191,7 +192,7 @@ TEST_F(SaveAsTest, ADatabaseFailureIsLoggedAndTheComponentServesTheNextRequest) 
 
 // Once the database has kept the copy, the host hears of it, even when the
 // copy's door groups cannot be read back for the audit trail.
-TEST_F(SaveAsTest, AKeptCopyIsReportedWhenItsAuditEntriesCannotBeWritten) {
+TEST_P(SaveAsTest, AKeptCopyIsReportedWhenItsAuditEntriesCannotBeWritten) {
   env.connection->SetProcedureCatalog(testing::CatalogOverriding(
       "SL_MDG_FetchDoorGroupDetailsByMDG",
       [](db::Connection&, const db::Args&, db::OutputValues&) -> db::Recordset {
@@ -208,7 +209,7 @@ TEST_F(SaveAsTest, AKeptCopyIsReportedWhenItsAuditEntriesCannotBeWritten) {
             std::vector<std::string>{"MasterDoorGroups.TolvekMasterDoorGroup:SaveAsTimerProc"});
 }
 
-TEST_F(SaveAsTest, TheHourglassShowsDuringTheCopyAndThePointerIsPutBack) {
+TEST_P(SaveAsTest, TheHourglassShowsDuringTheCopyAndThePointerIsPutBack) {
   struct Case {
     const char* name;
     bool procedure_fails;
@@ -241,6 +242,8 @@ TEST_F(SaveAsTest, TheHourglassShowsDuringTheCopyAndThePointerIsPutBack) {
     if (c.source_deleted) testing::SiteBuilder(env.owner()).MasterDoorGroup(6, "Spare", {});
   }
 }
+
+MDG_ON_BOTH_BACKENDS(SaveAsTest);
 
 }  // namespace
 }  // namespace mdg

@@ -72,7 +72,7 @@ class SaveScreen : public ScriptedUi {
 
 class FMainViewSaveFixture {
  public:
-  FMainViewSaveFixture() {
+  explicit FMainViewSaveFixture(db::Backend backend = db::Backend::kSqlite) : env(backend) {
     env.host->sub_permissions["General"] = true;
     State().Ui = &ui;
     State().Component = &component;

@@ -3,9 +3,11 @@
 
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/MMasterDoorGroup.h"
+#include "testsupport/BackendTest.h"
 #include "testsupport/CatalogOverride.h"
 #include "testsupport/EngineFixture.h"
 #include "testsupport/SiteBuilder.h"
@@ -25,11 +27,14 @@ constexpr Long kController = 5;
 // 5 at another group. Function group 40 (index 5 on the controller, extension
 // "12") is extended to the group; its credentials are 6, 7 (a template) and
 // 8 (deactivated).
-class CredentialDownloadTest : public ::testing::Test {
+template <class Param>
+class CredentialDownloadSite : public testing::OnBackend<Param> {
  protected:
-  testing::EngineFixture env;
+  testing::EngineFixture env{this->SiteBackend()};
 
   void SetUp() override {
+    testing::OnBackend<Param>::SetUp();
+    if (this->IsSkipped()) return;
     testing::SiteBuilder(env.owner())
         .Controller(kController, {.portAddr = 1, .xAddr = std::nullopt, .dtAddr = 3})
         .MasterDoorGroup(12, "Lobby", {})
@@ -99,6 +104,8 @@ class CredentialDownloadTest : public ::testing::Test {
   }
 };
 
+using CredentialDownloadTest = CredentialDownloadSite<db::Backend>;
+
 struct ChangeKindCase {
   const char* name;
   Byte before_zone;  // 0: the group had no zone on the controller
@@ -160,8 +167,7 @@ void PrintTo(const ChangeKindCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class ChangeKindTest : public CredentialDownloadTest,
-                       public ::testing::WithParamInterface<ChangeKindCase> {};
+class ChangeKindTest : public CredentialDownloadSite<std::tuple<ChangeKindCase, db::Backend>> {};
 
 // Only credential 1 is staged, once (DISTINCT over its two functions), and
 // only credential 6 is queued through the function group: templates,
@@ -169,7 +175,7 @@ class ChangeKindTest : public CredentialDownloadTest,
 // the order: the group's own credentials, then its function group
 // extensions, then the credentials through function groups.
 TEST_P(ChangeKindTest, QueuesTheCommandsOfItsKind) {
-  const ChangeKindCase& c = GetParam();
+  const ChangeKindCase& c = std::get<0>(GetParam());
   if (c.before_zone != 0) GroupOnControllerWithZone2();
   ComponentState& s = State();
   SetSnapshot(s.BeforeMasterAccessZone, s.BeforeMAZEmpty, c.before_zone);
@@ -193,10 +199,9 @@ TEST_P(ChangeKindTest, QueuesTheCommandsOfItsKind) {
   EXPECT_EQ(env.host->ErrorLocations(), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, ChangeKindTest, ::testing::ValuesIn(kChangeKindCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+MDG_CASES_ON_BOTH_BACKENDS(Kinds, ChangeKindTest, kChangeKindCases);
 
-TEST_F(CredentialDownloadTest, StagingStatementIsLoggedWithItsValues) {
+TEST_P(CredentialDownloadTest, StagingStatementIsLoggedWithItsValues) {
   env.host->computer_name = "O'Brien";
   UpdateUserCredentialsInMDG(kChangeAdd, kController, 3, kGroup);
   EXPECT_THAT(
@@ -212,7 +217,7 @@ TEST_F(CredentialDownloadTest, StagingStatementIsLoggedWithItsValues) {
   EXPECT_EQ(Staged(), (Rows{"0,5,ADD_CREDENTIAL,1,O'Brien,7,SERVER1,1,0,3"}));
 }
 
-TEST_F(CredentialDownloadTest, GroupWithoutOwnCredentialsStagesNothing) {
+TEST_P(CredentialDownloadTest, GroupWithoutOwnCredentialsStagesNothing) {
   env.connection->ResetStats();
   UpdateUserCredentialsInMDG(kChangeAdd, kController, 3, 14);  // no credential holds it
   EXPECT_EQ(Staged(), Rows{});
@@ -222,7 +227,7 @@ TEST_F(CredentialDownloadTest, GroupWithoutOwnCredentialsStagesNothing) {
 
 // However many credentials the group holds, a change runs the same
 // statements: credential rows move in set-based statements only.
-TEST_F(CredentialDownloadTest, StatementsDoNotGrowWithTheNumberOfCredentials) {
+TEST_P(CredentialDownloadTest, StatementsDoNotGrowWithTheNumberOfCredentials) {
   auto statements_for_add_and_merge = [&] {
     env.owner().Execute("DELETE FROM MDGTempTransactionSets");
     env.owner().Execute("DELETE FROM PanelCredentialZones");
@@ -241,7 +246,7 @@ TEST_F(CredentialDownloadTest, StatementsDoNotGrowWithTheNumberOfCredentials) {
 
 // The caller closes every transaction this takes, so it is recorded even when
 // no credential of the function group qualifies for a command.
-TEST_F(CredentialDownloadTest, TransactionIsRecordedEvenWhenNoCredentialQualifies) {
+TEST_P(CredentialDownloadTest, TransactionIsRecordedEvenWhenNoCredentialQualifies) {
   env.owner().Execute("UPDATE UserCredentials SET HostIsActivated = 0 WHERE CredentialID = 6");
 
   UpdateUserCredentialsInFG(kChangeAdd, kController, kGroup);
@@ -251,7 +256,7 @@ TEST_F(CredentialDownloadTest, TransactionIsRecordedEvenWhenNoCredentialQualifie
   EXPECT_THAT(State().TransactionIDs.items(), ElementsAreArray({-1, 1000}));
 }
 
-TEST_F(CredentialDownloadTest, FailedRowLeavesNothingQueuedUnderAnUnclosedTransaction) {
+TEST_P(CredentialDownloadTest, FailedRowLeavesNothingQueuedUnderAnUnclosedTransaction) {
   // The second credential comes back with a NULL flag.
   env.connection->SetProcedureCatalog(testing::CatalogOverriding(
       "SL_MDG_FetchUserCredentialsByMasterDoorGroupThroughFGtoAdd",
@@ -272,6 +277,8 @@ TEST_F(CredentialDownloadTest, FailedRowLeavesNothingQueuedUnderAnUnclosedTransa
   EXPECT_EQ(env.host->CallsTo("LogError")[0].args[0], "12");
   EXPECT_EQ(env.host->CallsTo("LogError")[0].args[2], "MMasterDoorGroup:UpdateUserCredentialsInFG");
 }
+
+MDG_ON_BOTH_BACKENDS(CredentialDownloadTest);
 
 }  // namespace
 }  // namespace mdg

@@ -3,10 +3,12 @@
 
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/MMasterDoorGroup.h"
 #include "platform/errors/Error.h"
+#include "testsupport/BackendTest.h"
 #include "testsupport/CatalogOverride.h"
 #include "testsupport/EngineFixture.h"
 #include "testsupport/SiteBuilder.h"
@@ -24,11 +26,14 @@ constexpr Long kController = 5;
 
 // Function group 40 with extension 400 ("12") extended to group 12 on
 // controller 5.
-class FunctionGroupDownloadTest : public ::testing::Test {
+template <class Param>
+class FunctionGroupDownloadSite : public testing::OnBackend<Param> {
  protected:
-  testing::EngineFixture env;
+  testing::EngineFixture env{this->SiteBackend()};
 
   void SetUp() override {
+    testing::OnBackend<Param>::SetUp();
+    if (this->IsSkipped()) return;
     testing::SiteBuilder(env.owner())
         .Controller(kController, {.portAddr = 1, .xAddr = 2, .dtAddr = 3, .mazPool = 64})
         .MasterDoorGroup(12, "Lobby", {})
@@ -76,6 +81,8 @@ class FunctionGroupDownloadTest : public ::testing::Test {
   }
 };
 
+using FunctionGroupDownloadTest = FunctionGroupDownloadSite<db::Backend>;
+
 struct AllocationCase {
   const char* name;
   int own_index;    // the group's mapping on the controller; -1 for none
@@ -119,11 +126,10 @@ void PrintTo(const AllocationCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class AllocationTest : public FunctionGroupDownloadTest,
-                       public ::testing::WithParamInterface<AllocationCase> {};
+class AllocationTest : public FunctionGroupDownloadSite<std::tuple<AllocationCase, db::Backend>> {};
 
 TEST_P(AllocationTest, AddingAnExtensionUsesOrAllocatesTheIndex) {
-  const AllocationCase& c = GetParam();
+  const AllocationCase& c = std::get<0>(GetParam());
   OthersHold(c.others_hold);
   if (c.own_index >= 0) MapFunctionGroup40(c.own_index);
 
@@ -147,10 +153,9 @@ TEST_P(AllocationTest, AddingAnExtensionUsesOrAllocatesTheIndex) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Indexes, AllocationTest, ::testing::ValuesIn(kAllocationCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+MDG_CASES_ON_BOTH_BACKENDS(Indexes, AllocationTest, kAllocationCases);
 
-TEST_F(FunctionGroupDownloadTest, GroupWithoutExtensionsTakesNoTransaction) {
+TEST_P(FunctionGroupDownloadTest, GroupWithoutExtensionsTakesNoTransaction) {
   UpdateFunctionGroups(kChangeAdd, kController, 3, 13);
   EXPECT_EQ(env.host->CallsTo("BeginTran").size(), 0u);
   EXPECT_THAT(State().TransactionIDs.items(), ElementsAreArray({-1}));
@@ -159,7 +164,7 @@ TEST_F(FunctionGroupDownloadTest, GroupWithoutExtensionsTakesNoTransaction) {
 // Without its real parameter a deletion command could remove another
 // extension on the controller, and without the command the controller keeps
 // an extension the site no longer has: the download stops as a whole.
-TEST_F(FunctionGroupDownloadTest, ADeletionWithoutItsParameterStopsTheDownload) {
+TEST_P(FunctionGroupDownloadTest, ADeletionWithoutItsParameterStopsTheDownload) {
   MapFunctionGroup40(5);
   AddExtension(401, " 3");
   env.owner().Execute(
@@ -189,7 +194,7 @@ TEST_F(FunctionGroupDownloadTest, ADeletionWithoutItsParameterStopsTheDownload) 
 // function group stays under its one real index, and a removal packs that
 // index, never 0 (what is stored under the real index would stay on the
 // controller).
-TEST_F(FunctionGroupDownloadTest, AMappingRowWithIndex0IsPassedOverEverywhere) {
+TEST_P(FunctionGroupDownloadTest, AMappingRowWithIndex0IsPassedOverEverywhere) {
   struct Case {
     const char* name;
     Integer change;
@@ -215,7 +220,7 @@ TEST_F(FunctionGroupDownloadTest, AMappingRowWithIndex0IsPassedOverEverywhere) {
   }
 }
 
-TEST_F(FunctionGroupDownloadTest, ARemovalWithOnlyAnIndex0RowQueuesNothing) {
+TEST_P(FunctionGroupDownloadTest, ARemovalWithOnlyAnIndex0RowQueuesNothing) {
   MapFunctionGroup40(0);
 
   UpdateFunctionGroups(kChangeRemove, kController, 3, kGroup);
@@ -228,7 +233,7 @@ TEST_F(FunctionGroupDownloadTest, ARemovalWithOnlyAnIndex0RowQueuesNothing) {
 
 // A download that stops part-way keeps none of its work: not the commands
 // and stored extensions before the stop, not the index it allocated.
-TEST_F(FunctionGroupDownloadTest, ADownloadThatStopsPartWayKeepsNothing) {
+TEST_P(FunctionGroupDownloadTest, ADownloadThatStopsPartWayKeepsNothing) {
   AddExtension(401, "34");
   env.connection->SetProcedureCatalog(testing::CatalogOverriding(
       "sp_CreatePanelFunctionGroupExtensionZone",
@@ -246,6 +251,8 @@ TEST_F(FunctionGroupDownloadTest, ADownloadThatStopsPartWayKeepsNothing) {
   EXPECT_EQ(env.host->ErrorLocations(),
             std::vector<std::string>{"MMasterDoorGroup:UpdateFunctionGroups"});
 }
+
+MDG_ON_BOTH_BACKENDS(FunctionGroupDownloadTest);
 
 }  // namespace
 }  // namespace mdg

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/MMasterDoorGroup.h"
+#include "testsupport/BackendTest.h"
 #include "testsupport/EngineFixture.h"
 #include "testsupport/SiteBuilder.h"
 
@@ -32,7 +33,7 @@ struct ZoneInUse {
 // Credential 100 holds a function at the edited group.
 class ZoneSite {
  public:
-  ZoneSite() {
+  explicit ZoneSite(db::Backend backend) : env(backend) {
     Site()
         .Controller(7, {.name = "North", .mazPool = 3})
         .Controller(12, {.name = "South", .mazPool = 3})
@@ -78,12 +79,14 @@ class ZoneSite {
   // Zone commands name the zone as "controller:index"; other commands their
   // device: "controller,command,device".
   Rows Commands(const char* table) {
-    return env.RowsOf(std::string("SELECT t.ControllerID || ',' || t.DeviceType || ',' || CASE "
-                                  "WHEN t.DeviceType = 'MASTER_ACCESS_ZONE' THEN z.ControllerID "
-                                  "|| ':' || z.MasterAccessZoneIndex ELSE t.DeviceID END FROM ") +
-                      table +
-                      " t LEFT JOIN ControllerMasterAccessZones z ON "
-                      "z.ControllerMasterAccessZoneID = t.DeviceID ORDER BY 1");
+    return env.RowsOf(
+        std::string("SELECT t.ControllerID || ',' || t.DeviceType || ',' || CASE "
+                    "WHEN t.DeviceType = 'MASTER_ACCESS_ZONE' THEN z.ControllerID "
+                    "|| ':' || z.MasterAccessZoneIndex ELSE CAST(t.DeviceID AS TEXT) END "
+                    "FROM ") +
+        table +
+        " t LEFT JOIN ControllerMasterAccessZones z ON "
+        "z.ControllerMasterAccessZoneID = t.DeviceID ORDER BY 1");
   }
   // The zone decisions and zone downloads logged, with each zone's ID shown
   // as "{controller:index}".
@@ -119,6 +122,8 @@ class ZoneSite {
   EngineFixture env;
 };
 
+class ReconciliationTest : public testing::OnBothBackends {};
+
 // What one change leaves behind on a fresh site.
 struct Case {
   const char* name;
@@ -145,9 +150,9 @@ std::string Queued(long controller, const std::string& zone) {
          ", MasterAccessZoneID = {" + zone + "}";
 }
 
-void RunCase(const Case& c) {
+void RunCase(const Case& c, db::Backend backend) {
   SCOPED_TRACE(c.name);
-  ZoneSite site;
+  ZoneSite site(backend);
   for (const ZoneInUse& z : c.before) site.Use(7, z);
   site.Snapshots(c.afterList, c.tag);
 
@@ -163,7 +168,7 @@ void RunCase(const Case& c) {
 
 // The first pass settles controller 7's zone; the second lets the old zone
 // go when nothing uses it any more.
-TEST(ReconciliationTest, SettlesEachControllersZone) {
+TEST_P(ReconciliationTest, SettlesEachControllersZone) {
   const Case cases[] = {
       {"keep: the old zone holds the same zones and flags",
        {{1, {4, 2}, {kGroup}}},
@@ -236,12 +241,12 @@ TEST(ReconciliationTest, SettlesEachControllersZone) {
        nullptr,
        {Queued(7, "7:1"), Claimed("7:1")}},
   };
-  for (const Case& c : cases) RunCase(c);
+  for (const Case& c : cases) RunCase(c, GetParam());
 }
 
 // The group leaves controller 7 for controller 12: its credentials leave 7,
 // and the old zone is freed only when no other group is linked to it.
-TEST(ReconciliationTest, SecondPassFreesOnlyZonesNoOtherGroupUses) {
+TEST_P(ReconciliationTest, SecondPassFreesOnlyZonesNoOtherGroupUses) {
   const Case cases[] = {
       {"the old zone is the group's alone",
        {{1, {2, 4}, {kGroup}}},
@@ -264,14 +269,14 @@ TEST(ReconciliationTest, SecondPassFreesOnlyZonesNoOtherGroupUses) {
        nullptr,
        {Queued(12, "12:1"), Claimed("12:1")}},
   };
-  for (const Case& c : cases) RunCase(c);
+  for (const Case& c : cases) RunCase(c, GetParam());
 }
 
 // A group that is being added has no credentials or function groups on any
 // controller yet: its zones are claimed, written, downloaded and linked, and
 // nothing else is done.
-TEST(ReconciliationTest, NewGroupGetsItsZonesButNoCredentialWork) {
-  ZoneSite site;
+TEST_P(ReconciliationTest, NewGroupGetsItsZonesButNoCredentialWork) {
+  ZoneSite site(GetParam());
   State().NewMDG = true;
   site.Snapshots("10,12");
 
@@ -290,8 +295,8 @@ TEST(ReconciliationTest, NewGroupGetsItsZonesButNoCredentialWork) {
 // A controller with no free zone left stops the change as a whole: the
 // group's doors there would not open. What the first controllers wrote is
 // the caller's to roll back; nothing goes to the controller.
-TEST(ReconciliationTest, AnExhaustedControllerStopsTheChange) {
-  ZoneSite site;
+TEST_P(ReconciliationTest, AnExhaustedControllerStopsTheChange) {
+  ZoneSite site(GetParam());
   site.Use(7, {1, {2, 4}, {kGroup, kOther}});
   site.Use(7, {2, {9}, {kOther}});
   site.Use(7, {3, {4}, {kOther}});
@@ -317,8 +322,8 @@ TEST(ReconciliationTest, AnExhaustedControllerStopsTheChange) {
 
 // Each settled after-entry moves the bar by half of its range shared out,
 // each examined before-entry by three tenths; texts name the controller.
-TEST(ReconciliationTest, ReportsProgressPerControllerAndLetsEventsRun) {
-  ZoneSite site;
+TEST_P(ReconciliationTest, ReportsProgressPerControllerAndLetsEventsRun) {
+  ZoneSite site(GetParam());
   site.Use(7, {1, {2, 4}, {kGroup}});
   site.Use(12, {1, {9}, {kGroup}});
   site.Snapshots("10,11");  // stays on 7 (rewritten), leaves 12
@@ -329,9 +334,9 @@ TEST(ReconciliationTest, ReportsProgressPerControllerAndLetsEventsRun) {
   EXPECT_EQ(site.env.EventsLetRun(), 5);
 }
 
-TEST(ReconciliationTest, ProgressIncrementsRoundHalfToEven) {
+TEST_P(ReconciliationTest, ProgressIncrementsRoundHalfToEven) {
   // 64 controllers: 1/64 of 500,000 is 7812.5 and of 300,000 is 4687.5.
-  ZoneSite site;
+  ZoneSite site(GetParam());
   std::vector<testing::ZoneRef> everywhere;
   for (long c = 101; c <= 164; ++c) {
     site.Site().Controller(c, {.mazPool = 1});
@@ -347,8 +352,8 @@ TEST(ReconciliationTest, ProgressIncrementsRoundHalfToEven) {
   EXPECT_EQ(site.env.progress.increments, expected);
 }
 
-TEST(ReconciliationTest, WithoutProgressNothingIsShown) {
-  ZoneSite site;
+TEST_P(ReconciliationTest, WithoutProgressNothingIsShown) {
+  ZoneSite site(GetParam());
   site.Use(7, {1, {2, 4}, {kGroup}});
   site.Snapshots("12");
   EXPECT_TRUE(SetMasterAccessZoneData(kGroup, false));
@@ -356,6 +361,8 @@ TEST(ReconciliationTest, WithoutProgressNothingIsShown) {
   EXPECT_TRUE(site.env.progress.increments.empty());
   EXPECT_EQ(site.env.EventsLetRun(), 0);
 }
+
+MDG_ON_BOTH_BACKENDS(ReconciliationTest);
 
 }  // namespace
 }  // namespace mdg

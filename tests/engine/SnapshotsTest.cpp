@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/MMasterDoorGroup.h"
+#include "testsupport/BackendTest.h"
 #include "testsupport/EngineFixture.h"
 #include "testsupport/SiteBuilder.h"
 
@@ -59,9 +60,11 @@ TEST(CompareSAZsTest, ComparesSlotsAsMultisets) {
 // Controller 7 with standard zones 1..9 and controller 12 with zone 9.
 // Door groups: 10 on 7:2 and 7:4; 11 on 12:9; 12 on 7:2 again; 13 on the
 // other six zones 7:1,3,5,6,7,8; 14 on 7:9; 15 on nothing.
-class SnapshotsTest : public ::testing::Test {
+class SnapshotsTest : public testing::OnBothBackends {
  protected:
   void SetUp() override {
+    testing::OnBothBackends::SetUp();
+    if (IsSkipped()) return;
     Site()
         .Controller(7, {.name = "North", .zones = {1, 2, 3, 4, 5, 6, 7, 8, 9}})
         .Controller(12, {.name = "South", .zones = {9}})
@@ -74,10 +77,10 @@ class SnapshotsTest : public ::testing::Test {
   }
   SiteBuilder Site() { return SiteBuilder(env.owner()); }
 
-  EngineFixture env;
+  EngineFixture env{SiteBackend()};
 };
 
-TEST_F(SnapshotsTest, AfterZonesFromADoorGroupList) {
+TEST_P(SnapshotsTest, AfterZonesFromADoorGroupList) {
   const std::string kOld = "99:1,0,0,0,0,0,0,0 id=5 idx=3 tag=0 alert=0";
   struct Case {
     const char* list;
@@ -129,7 +132,7 @@ TEST_F(SnapshotsTest, AfterZonesFromADoorGroupList) {
   }
 }
 
-TEST_F(SnapshotsTest, AfterZonesAreLogged) {
+TEST_P(SnapshotsTest, AfterZonesAreLogged) {
   State().AfterDGListEmpty = false;
   ASSERT_TRUE(BuildAfterMasterAccessZone(true, "10,11", false, false, 0));
   State().AfterDGListEmpty = true;
@@ -146,7 +149,7 @@ TEST_F(SnapshotsTest, AfterZonesAreLogged) {
                   "BuildAfterMasterAccessZone: No Accesszone contained"));
 }
 
-TEST_F(SnapshotsTest, NinthZoneIsReportedAsSubscriptOutOfRange) {
+TEST_P(SnapshotsTest, NinthZoneIsReportedAsSubscriptOutOfRange) {
   State().AfterDGListEmpty = false;
   EXPECT_FALSE(BuildAfterMasterAccessZone(true, "10,13,14", false, false, 3));
   ASSERT_EQ(env.host->CallsTo("LogError").size(), 1u);
@@ -154,7 +157,7 @@ TEST_F(SnapshotsTest, NinthZoneIsReportedAsSubscriptOutOfRange) {
   EXPECT_EQ(env.host->errors[0].number, err::kSubscriptOutOfRange);
 }
 
-TEST_F(SnapshotsTest, BeforeZonesAreTheGroupsLinkedZones) {
+TEST_P(SnapshotsTest, BeforeZonesAreTheGroupsLinkedZones) {
   Site()
       .MasterDoorGroup(5, "Five", {}, true)
       .MasterDoorGroup(6, "Six", {})
@@ -180,7 +183,7 @@ TEST_F(SnapshotsTest, BeforeZonesAreTheGroupsLinkedZones) {
                   "BuildBeforeMasterAccessZone: No doors groups contained"));
 }
 
-TEST_F(SnapshotsTest, AfterZonesOfAStoredGroupTakeItsOwnFlags) {
+TEST_P(SnapshotsTest, AfterZonesOfAStoredGroupTakeItsOwnFlags) {
   Site().MasterDoorGroup(5, "Five", {10, 11, 12}, true, true);
   State().AfterDGListEmpty = false;
   ASSERT_TRUE(BuildAfterMasterAccessZone(false, "", false, false, 5));
@@ -190,7 +193,7 @@ TEST_F(SnapshotsTest, AfterZonesOfAStoredGroupTakeItsOwnFlags) {
   EXPECT_FALSE(State().AfterMAZEmpty);
 }
 
-TEST_F(SnapshotsTest, BeforeDoorGroupListOfANewGroupRunsNoQuery) {
+TEST_P(SnapshotsTest, BeforeDoorGroupListOfANewGroupRunsNoQuery) {
   Site().MasterDoorGroup(5, "Five", {11, 10});
   env.component.id = 5;
   ComponentState& s = State();
@@ -212,7 +215,7 @@ TEST_F(SnapshotsTest, BeforeDoorGroupListOfANewGroupRunsNoQuery) {
 }
 
 // Zones of controller 7 as (index, slots, tag, alert, in use).
-TEST_F(SnapshotsTest, FindMatchSharesOnlyZonesInUseWithTheSameFlags) {
+TEST_P(SnapshotsTest, FindMatchSharesOnlyZonesInUseWithTheSameFlags) {
   struct Zone {
     int index;
     Saz saz;
@@ -251,6 +254,8 @@ TEST_F(SnapshotsTest, FindMatchSharesOnlyZonesInUseWithTheSameFlags) {
   EXPECT_EQ(id, -1);  // untouched without a match
   EXPECT_EQ(index, -1);
 }
+
+MDG_ON_BOTH_BACKENDS(SnapshotsTest);
 
 }  // namespace
 }  // namespace mdg

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "engine/MMasterDoorGroup.h"
+#include "testsupport/BackendTest.h"
 #include "testsupport/EngineFixture.h"
+#include "testsupport/RowRefusal.h"
 #include "testsupport/SiteBuilder.h"
 
 namespace mdg {
@@ -16,9 +18,9 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using testing::Rows;
 
-class TransactionQueueTest : public ::testing::Test {
+class TransactionQueueTest : public testing::OnBothBackends {
  protected:
-  testing::EngineFixture env;
+  testing::EngineFixture env{SiteBackend()};
 
   // A staged credential command as the credential download leaves it.
   void Stage(Long controller, const std::string& command, Long credential,
@@ -46,7 +48,7 @@ class TransactionQueueTest : public ::testing::Test {
   }
 };
 
-TEST_F(TransactionQueueTest, MergeTakesOneTransactionPerControllerAndCommandInOrder) {
+TEST_P(TransactionQueueTest, MergeTakesOneTransactionPerControllerAndCommandInOrder) {
   StageGroupingExample();
   ResetTransactionIDs();
 
@@ -73,7 +75,7 @@ TEST_F(TransactionQueueTest, MergeTakesOneTransactionPerControllerAndCommandInOr
                               "OperatorID = 7"));
 }
 
-TEST_F(TransactionQueueTest, MergeLeavesOtherOperatorsAndWorkstationsAlone) {
+TEST_P(TransactionQueueTest, MergeLeavesOtherOperatorsAndWorkstationsAlone) {
   Stage(5, kCmdAddCredential, 101);
   Stage(5, kCmdAddCredential, 102, "WS2", 7);  // another workstation
   Stage(5, kCmdAddCredential, 103, "WS1", 8);  // another operator
@@ -85,7 +87,7 @@ TEST_F(TransactionQueueTest, MergeLeavesOtherOperatorsAndWorkstationsAlone) {
   EXPECT_EQ(Staged(), (Rows{"5,ADD_CREDENTIAL,102,WS2,7", "5,ADD_CREDENTIAL,103,WS1,8"}));
 }
 
-TEST_F(TransactionQueueTest, NothingStagedTakesNoTransaction) {
+TEST_P(TransactionQueueTest, NothingStagedTakesNoTransaction) {
   ResetTransactionIDs();
   OptimizeTranactions();
   EXPECT_EQ(env.host->CallsTo("BeginTran").size(), 0u);
@@ -93,13 +95,15 @@ TEST_F(TransactionQueueTest, NothingStagedTakesNoTransaction) {
   EXPECT_THAT(env.LogLines(), Contains(HasSubstr("Deleting temporary tranactions")));
 }
 
-TEST_F(TransactionQueueTest, FailedMergeCopiesNothingAndRecordsNoTransaction) {
+TEST_P(TransactionQueueTest, FailedMergeCopiesNothingAndRecordsNoTransaction) {
   StageGroupingExample();
   ResetTransactionIDs();
   // The second group's copy fails after the first group was copied.
-  env.owner().Execute(
-      "CREATE TRIGGER RefuseDeletes BEFORE INSERT ON TransactionSets "
-      "WHEN NEW.DeviceType = 'DELETE_CREDENTIAL' BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  testing::RowRefusal refuse(env.owner(), {.name = "RefuseDeletes",
+                                           .event = "INSERT",
+                                           .table = "TransactionSets",
+                                           .when = "NEW.DeviceType = 'DELETE_CREDENTIAL'",
+                                           .message = "refused"});
 
   OptimizeTranactions();
 
@@ -116,14 +120,14 @@ TEST_F(TransactionQueueTest, FailedMergeCopiesNothingAndRecordsNoTransaction) {
                   HasSubstr(". Error Desc: "), HasSubstr("refused"))));
 
   // The next merge copies every group exactly once.
-  env.owner().Execute("DROP TRIGGER RefuseDeletes");
+  refuse.Drop();
   OptimizeTranactions();
   EXPECT_EQ(Merged(), (Rows{"1002,5,ADD_CREDENTIAL,3", "1003,5,DELETE_CREDENTIAL,2",
                             "1004,9,ADD_CREDENTIAL,1"}));
   EXPECT_THAT(State().TransactionIDs.items(), ElementsAre(-1, 1002, 1003, 1004));
 }
 
-TEST_F(TransactionQueueTest, CommandRowCarriesTheControllersAddressing) {
+TEST_P(TransactionQueueTest, CommandRowCarriesTheControllersAddressing) {
   testing::SiteBuilder(env.owner())
       .Controller(5, {.portAddr = 1, .xAddr = std::nullopt, .dtAddr = 3})
       .Controller(6, {.portAddr = 2, .xAddr = 4, .dtAddr = 9});
@@ -157,7 +161,7 @@ TEST_F(TransactionQueueTest, CommandRowCarriesTheControllersAddressing) {
               Contains("Inserted 1 transactions (MASTER_ACCESS_ZONE) for controller id=5"));
 }
 
-TEST_F(TransactionQueueTest, TransactionIDsStartWithThePlaceholder) {
+TEST_P(TransactionQueueTest, TransactionIDsStartWithThePlaceholder) {
   State().TransactionIDs.Erase();  // never dimensioned
   AddToTransactionArray(1000);
   AddToTransactionArray(1000);
@@ -165,6 +169,8 @@ TEST_F(TransactionQueueTest, TransactionIDsStartWithThePlaceholder) {
   ResetTransactionIDs();
   EXPECT_THAT(State().TransactionIDs.items(), ElementsAre(-1));
 }
+
+MDG_ON_BOTH_BACKENDS(TransactionQueueTest);
 
 }  // namespace
 }  // namespace mdg

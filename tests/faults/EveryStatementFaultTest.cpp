@@ -7,6 +7,12 @@
 // clean run, the site checker must find nothing the starting site did not
 // already have, no database lock and no host transaction may be left, and a
 // run that kept nothing must not have been reported as a success.
+//
+// On PostgreSQL a fresh site costs a database of its own, so there the
+// statements failed are a spread of about a dozen through the operation
+// (the first, then every n-th): the fault is raised by the same connection
+// code on both databases, and what the server adds (its rollbacks, the
+// statements' own savepoints) is the same at every statement.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,6 +31,7 @@
 #include "dialogs/FMessageBox.h"
 #include "dialogs/FWarning.h"
 #include "platform/db/FaultHook.h"
+#include "testsupport/BackendTest.h"
 #include "testsupport/SiteBuilder.h"
 
 namespace mdg {
@@ -93,8 +100,8 @@ class Run {
 // The properties dialog's OK on a new group or an edit.
 class SaveRun : public Run {
  public:
-  explicit SaveRun(std::function<void(testing::FMainViewSaveFixture&)> edit, Long id)
-      : edit_(std::move(edit)) {
+  SaveRun(db::Backend backend, std::function<void(testing::FMainViewSaveFixture&)> edit, Long id)
+      : f_(backend), edit_(std::move(edit)) {
     BuildSite(f_.env.owner());
     f_.Open(id);
     edit_(f_);
@@ -115,14 +122,14 @@ class SaveRun : public Run {
 // An entry point of the component object; every question is answered Yes.
 class ComponentRun : public Run {
  public:
-  explicit ComponentRun(std::function<bool(testing::ComponentFixture&)> go,
-                        const std::string& host_change = "")
-      : go_(std::move(go)) {
+  ComponentRun(db::Backend backend, std::function<bool(testing::ComponentFixture&)> go,
+               const std::string& host_change = "")
+      : f_(backend), go_(std::move(go)) {
     BuildSite(f_.env.owner());
     if (!host_change.empty()) f_.env.owner().Execute(host_change);
     // A throw-away site need not survive a power cut: runs go many times
     // faster without a sync at every commit.
-    Target().Execute("PRAGMA synchronous = OFF");
+    if (backend == db::Backend::kSqlite) Target().Execute("PRAGMA synchronous = OFF");
     f_.Answer<FWarning>("FWarning", shown_, [](FWarning& w) -> controls::Button& {
       return w.Warning_Type == Locks ? w.cmdOK() : w.cmdYes();
     });
@@ -149,7 +156,7 @@ class ComponentRun : public Run {
 
 struct Operation {
   const char* name;
-  std::function<std::unique_ptr<Run>()> make;
+  std::function<std::unique_ptr<Run>(db::Backend)> make;
 };
 
 void PrintTo(const Operation& op, std::ostream* os) {
@@ -158,8 +165,9 @@ void PrintTo(const Operation& op, std::ostream* os) {
 
 const Operation kOperations[] = {
     {"SaveOfANewGroup",
-     [] {
+     [](db::Backend backend) {
        return std::make_unique<SaveRun>(
+           backend,
            [](testing::FMainViewSaveFixture& f) {
              f.dialog.txtName().SetText("North Wing");
              f.AddMembers({11, 12});
@@ -169,8 +177,9 @@ const Operation kOperations[] = {
     // Main leaves 9, joins 12, and moves on 7 from the zone it shares with
     // Other to one of its own.
     {"EditThatJoinsLeavesAndRezones",
-     [] {
+     [](db::Backend backend) {
        return std::make_unique<SaveRun>(
+           backend,
            [](testing::FMainViewSaveFixture& f) {
              f.RemoveMembers({11});
              f.AddMembers({12, 14});
@@ -178,16 +187,17 @@ const Operation kOperations[] = {
            5);
      }},
     {"Deletion",
-     [] {
-       return std::make_unique<ComponentRun>([](testing::ComponentFixture& f) {
+     [](db::Backend backend) {
+       return std::make_unique<ComponentRun>(backend, [](testing::ComponentFixture& f) {
          f.component->SetMasterDoorGroupID(5);
          return f.component->DeleteMasterDoorGroup();
        });
      }},
     // The host has given Lobby a door on controller 12 as well.
     {"DoorGroupUpdate",
-     [] {
+     [](db::Backend backend) {
        return std::make_unique<ComponentRun>(
+           backend,
            [](testing::ComponentFixture& f) {
              return f.component->UpdateMDGWhenDoorGroupChanged(10, "Lobby");
            },
@@ -195,8 +205,8 @@ const Operation kOperations[] = {
            "AccessZoneID FROM ControllerStdAccesszones WHERE ControllerID = 12");
      }},
     {"SaveAs",
-     [] {
-       return std::make_unique<ComponentRun>([](testing::ComponentFixture& f) {
+     [](db::Backend backend) {
+       return std::make_unique<ComponentRun>(backend, [](testing::ComponentFixture& f) {
          f.component->SaveAs(5);
          f.env.ui.FireAllTimers();
          return TellsOfAChange(f.env.host->CallBacks());
@@ -209,9 +219,15 @@ const Operation kOperations[] = {
 Rows SiteContent(db::Connection& owner) {
   Rows all;
   std::vector<std::string> tables;
+  const bool server = owner.backend() == db::Backend::kPostgres;
   for (auto rs = owner.Query(
-           "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
-           "AND name NOT LIKE 'Host%' AND name <> 'ApplicationRoles' ORDER BY name");
+           server ? "SELECT table_name AS name FROM information_schema.tables"
+                    " WHERE table_schema = current_schema() AND table_type = 'BASE TABLE'"
+                    " AND lower(table_name) NOT LIKE 'host%'"
+                    " AND lower(table_name) <> 'applicationroles' ORDER BY 1"
+                  : "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                    "'sqlite_%' AND name NOT LIKE 'Host%' AND name <> 'ApplicationRoles' "
+                    "ORDER BY name");
        !rs.IsEOF(); rs.MoveNext()) {
     tables.push_back(rs.Field("name").AsString());
   }
@@ -285,21 +301,25 @@ class FailAndName final : public db::FaultHook {
   std::string failed_;
 };
 
+// About how many statements of an operation fail in turn on PostgreSQL.
+constexpr long kRunsOnTheServer = 12;
+
 const char* FaultName(db::Fault fault) {
   return fault == db::Fault::kError ? "error" : "lost transaction";
 }
 
-class EveryStatementFaultTest : public ::testing::TestWithParam<std::tuple<Operation, db::Fault>> {
-};
+class EveryStatementFaultTest
+    : public testing::OnBackend<std::tuple<Operation, db::Fault, db::Backend>> {};
 
 TEST_P(EveryStatementFaultTest, LeavesTheSiteAsBeforeOrAsAfter) {
   const Operation& op = std::get<0>(GetParam());
   const db::Fault fault = std::get<1>(GetParam());
+  const db::Backend backend = std::get<2>(GetParam());
   Rows before, after;
   std::vector<std::string> start_findings;
   long statements = 0;
   {
-    auto clean = op.make();
+    auto clean = op.make(backend);
     before = SiteContent(clean->Owner());
     start_findings = Findings(clean->Owner());
     auto counter = std::make_shared<db::FailNthStatement>(0, db::Fault::kNone);
@@ -312,16 +332,19 @@ TEST_P(EveryStatementFaultTest, LeavesTheSiteAsBeforeOrAsAfter) {
   }
 
   {
-    int as_before = 0, as_after = 0, kept_but_told_failed = 0;
+    int as_before = 0, as_after = 0, kept_but_told_failed = 0, failed = 0;
+    const long stride =
+        backend == db::Backend::kPostgres ? std::max(1L, statements / kRunsOnTheServer) : 1;
     long k = 1;
-    for (;; ++k) {
+    for (;; k += stride) {
       SCOPED_TRACE(std::string(op.name) + ", " + FaultName(fault) + " at statement " +
                    std::to_string(k));
-      auto run = op.make();
+      auto run = op.make(backend);
       auto hook = std::make_shared<FailAndName>(k, fault);
       run->Target().SetFaultHook(hook);
       const bool succeeded = run->Go();
       if (!hook->fired()) break;
+      ++failed;
       SCOPED_TRACE("the statement that failed: " + hook->failed());
 
       const Rows now = SiteContent(run->Owner());
@@ -340,21 +363,25 @@ TEST_P(EveryStatementFaultTest, LeavesTheSiteAsBeforeOrAsAfter) {
       }
       if (::testing::Test::HasFailure()) return;
     }
-    std::cout << op.name << ", " << FaultName(fault) << ": " << k - 1
+    std::cout << op.name << ", " << FaultName(fault) << ": " << failed
               << " statements failed in turn (clean run: " << statements << "); " << as_before
               << " left the site as before, " << as_after << " as after (" << kept_but_told_failed
               << " of them reported as failed)\n";
-    EXPECT_EQ(k - 1, statements);
+    // The hook fired for every statement tried up to the clean run's count.
+    EXPECT_GT(k, statements);
+    EXPECT_LE(k - stride, statements);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Operations, EveryStatementFaultTest,
     ::testing::Combine(::testing::ValuesIn(kOperations),
-                       ::testing::Values(db::Fault::kError, db::Fault::kLostTransaction)),
-    [](const ::testing::TestParamInfo<std::tuple<Operation, db::Fault>>& info) {
+                       ::testing::Values(db::Fault::kError, db::Fault::kLostTransaction),
+                       ::testing::Values(db::Backend::kSqlite, db::Backend::kPostgres)),
+    [](const ::testing::TestParamInfo<std::tuple<Operation, db::Fault, db::Backend>>& info) {
       return std::string(std::get<0>(info.param).name) +
-             (std::get<1>(info.param) == db::Fault::kError ? "_Error" : "_LostTransaction");
+             (std::get<1>(info.param) == db::Fault::kError ? "_Error" : "_LostTransaction") +
+             (std::get<2>(info.param) == db::Backend::kPostgres ? "_Postgres" : "_Sqlite");
     });
 
 }  // namespace

@@ -8,8 +8,9 @@
 
 namespace mdg::testing {
 
-EngineFixture::EngineFixture()
-    : host(std::make_shared<RecordingHost>()),
+EngineFixture::EngineFixture(db::Backend backend)
+    : site(backend),
+      host(std::make_shared<RecordingHost>()),
       connection(site.OpenInRole()),
       saved_(State()),
       log_dir_(site.dir() / "log") {

@@ -23,6 +23,9 @@
 // as a fresh state. The destructor restores the state and the log setting
 // that were there before.
 //
+// The site is an SQLite file unless the fixture is made for PostgreSQL
+// (`EngineFixture env{SiteBackend()};` in a fixture of BackendTest.h).
+//
 // One fixture at a time: it takes over the process's one state object.
 #pragma once
 
@@ -65,7 +68,7 @@ using Rows = std::vector<std::string>;
 
 class EngineFixture {
  public:
-  EngineFixture();
+  explicit EngineFixture(db::Backend backend = db::Backend::kSqlite);
   ~EngineFixture();
   EngineFixture(const EngineFixture&) = delete;
   EngineFixture& operator=(const EngineFixture&) = delete;
