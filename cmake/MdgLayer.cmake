@@ -18,10 +18,11 @@ function(mdg_layer target folder)
   endif()
 endfunction()
 
-# mdg_test(<name> <folder> [DEPS <targets>...])
+# mdg_test(<name> <folder> [DEPS <targets>...] [PG_SHARDS <n>])
 # One GoogleTest executable from every .cpp in the folder, registered with ctest.
+# PG_SHARDS splits the program's PostgreSQL tests into n processes.
 function(mdg_test name folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PG_SHARDS" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${folder}/*.cpp")
   if(NOT sources)
     return()
@@ -39,8 +40,24 @@ function(mdg_test name folder)
   # the program starts its private cluster once.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-*/Postgres:*_Postgres"
     PROPERTIES ENVIRONMENT "${env}")
-  add_test(NAME ${name}_on_postgresql COMMAND ${name} --gtest_filter=*/Postgres:*_Postgres)
-  # One long process per program: a high cost makes ctest start these early,
-  # so that they do not run alone at the end.
-  set_tests_properties(${name}_on_postgresql PROPERTIES ENVIRONMENT "${env}" COST 1000)
+  set(pg_filter "--gtest_filter=*/Postgres:*_Postgres")
+  if(NOT ARG_PG_SHARDS OR ARG_PG_SHARDS LESS 2)
+    add_test(NAME ${name}_on_postgresql COMMAND ${name} ${pg_filter})
+    # One long process per program: a high cost makes ctest start these
+    # early, so that they do not run alone at the end.
+    set_tests_properties(${name}_on_postgresql PROPERTIES ENVIRONMENT "${env}" COST 1000)
+    return()
+  endif()
+  # A program whose server tests take minutes runs them as shards, each with
+  # its own cluster, so that ctest -j runs them side by side. GoogleTest deals
+  # the selected tests out in turn: every test runs in exactly one shard.
+  math(EXPR last "${ARG_PG_SHARDS} - 1")
+  foreach(index RANGE ${last})
+    math(EXPR number "${index} + 1")
+    set(shard ${name}_on_postgresql_${number}of${ARG_PG_SHARDS})
+    add_test(NAME ${shard} COMMAND ${name} ${pg_filter})
+    set_tests_properties(${shard} PROPERTIES
+      ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${ARG_PG_SHARDS};GTEST_SHARD_INDEX=${index}"
+      COST 1000)
+  endforeach()
 endfunction()
