@@ -11,6 +11,7 @@
 
 #include "database/Schema.h"
 #include "database/SchemaVersion.h"
+#include "database/Sequences.h"
 #include "platform/db/Transaction.h"
 #include "platform/errors/Error.h"
 #include "platform/util/LocalTime.h"
@@ -20,7 +21,6 @@ namespace mdg::database {
 
 namespace {
 
-constexpr const char* kSequence = "HostSessions";
 constexpr long long kForgetAfterSeconds = 24 * 60 * 60;
 
 // The start time of a process in clock ticks since boot (the 22nd field of
@@ -143,17 +143,7 @@ Long OpenSession(db::Connection& owner, Long operator_id, const std::string& ope
   const ProcessIdentity self = ThisProcess();
   const long long now = NowSeconds();
   db::Transaction tx(owner);
-  if (owner.Execute("UPDATE HostSequences SET LastValue = LastValue + 1 WHERE SequenceName = ?",
-                    {db::Value(kSequence)}) == 0) {
-    owner.Execute(
-        "INSERT INTO HostSequences (SequenceName, LastValue)"
-        " SELECT ?, COALESCE(MAX(SessionID), 0) + 1 FROM HostSessions",
-        {db::Value(kSequence)});
-  }
-  const Long id = owner
-                      .Query("SELECT LastValue FROM HostSequences WHERE SequenceName = ?",
-                             {db::Value(kSequence)})["LastValue"]
-                      .AsLong();
+  const Long id = NextInSequence(owner, Sequence::kHostSessions);
   owner.Execute("DELETE FROM HostSessions WHERE LeaseExpiresAt < ?",
                 {db::Value(now - kForgetAfterSeconds)});
   owner.Execute(

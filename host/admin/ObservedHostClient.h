@@ -37,8 +37,8 @@ class ObservedHostClient : public host::IHostClient {
                       const std::string& name,
                       const std::optional<std::string>& second_text = std::nullopt) override;
   Long BeginTran() override { return client_->BeginTran(); }
+  Long BeginTranIn(db::Connection& writer) override { return client_->BeginTranIn(writer); }
   void EndTranEx(Long transaction_id) override { client_->EndTranEx(transaction_id); }
-  void ReserveTransactions(Long count) override { client_->ReserveTransactions(count); }
   host::ISecurity& Security() override { return client_->Security(); }
   bool EnableCustomize() override { return client_->EnableCustomize(); }
   void ShowHelp(Integer topic) override { client_->ShowHelp(topic); }

@@ -14,8 +14,6 @@ namespace mdg::hostapp {
 
 namespace {
 
-constexpr Long kTransactionBlock = 1024;
-
 std::unique_ptr<db::Connection> OpenSite(const std::string& connection_string) {
   // The owner's connection would create a missing file; the host must not
   // log on to an empty database by mistake.
@@ -52,7 +50,6 @@ HostClient::HostClient(const std::string& connection_string, const std::string& 
   operator_name_ = rs["OperatorName"].AsString();
   computer_name_ = settings_.computer_name.empty() ? MachineName() : settings_.computer_name;
   security_ = std::make_unique<HostSecurity>(*conn_, operator_id_);
-  transaction_ids_ = std::make_unique<TransactionIdPool>(*conn_, kTransactionBlock);
   CloseLeftoverTransactions();
   texts_ = ResourceTexts::Load(settings_.resource_dir, settings_.language);
   help_ = HelpTexts::Load(settings_.resource_dir, settings_.language);
@@ -64,7 +61,6 @@ HostClient::HostClient(const std::string& connection_string, const std::string& 
 }
 
 HostClient::~HostClient() {
-  WriteOpenTransactions();
   for (const auto& [type, id] : std::set<std::pair<Long, Long>>(held_locks_)) {
     try {
       ReleaseComponent(type, id);

@@ -9,12 +9,12 @@
 // The client keeps its own connection to the database, opened as the owner.
 // While the component saves, its connection holds the database's write lock;
 // so nothing the component may call in the middle of a save waits for that
-// lock: transaction IDs are reserved ahead (TransactionIdPool), an open
-// transaction is written when it is closed, and log rows that cannot be
-// written at once are queued (PendingWrites) and written at the next chance,
-// at the latest when the client goes away. EndTranEx, LockComponent and
-// ReleaseComponent write at once: the component calls them outside its own
-// transactions.
+// lock: a transaction ID for the save's commands is taken in the save's own
+// transaction (BeginTranIn), so IDs follow the order in which saves commit,
+// and log rows that cannot be written at once are queued (PendingWrites) and
+// written at the next chance, at the latest when the client goes away.
+// EndTranEx, LockComponent and ReleaseComponent write at once: the component
+// calls them outside its own transactions.
 //
 // Each client object is a session of the site (HostSessions): it names the
 // operator, the workstation and the process, and its lease is renewed in the
@@ -43,7 +43,6 @@
 #include "host/client/PendingWrites.h"
 #include "host/client/ResourceTexts.h"
 #include "host/client/SessionLease.h"
-#include "host/client/TransactionIdPool.h"
 #include "platform/db/Connection.h"
 #include "platform/host/HostObjects.h"
 
@@ -84,10 +83,17 @@ class HostClient : public host::IHostClient {
   void DetailLogEvent(const std::string& text, const std::string& component, Long id,
                       const std::string& name,
                       const std::optional<std::string>& second_text = std::nullopt) override;
+  // Takes the ID and records the transaction open at once, on the client's
+  // own connection.
   Long BeginTran() override;
-  // Raises when the transaction is unknown or already closed.
+  // The same in the transaction open on `writer` (a connection to this
+  // site); on the client's own connection when `writer` has none open.
+  Long BeginTranIn(db::Connection& writer) override;
+  // Raises when the transaction is unknown or already closed, unless this
+  // client opened it: closing its own is idempotent (another host may have
+  // closed it on seeing its commands), and one whose write rolled back has
+  // nothing left to close.
   void EndTranEx(Long transaction_id) override;
-  void ReserveTransactions(Long count) override;
   host::ISecurity& Security() override { return *security_; }
   bool EnableCustomize() override { return settings_.enable_customize; }
   void ShowHelp(Integer topic) override;
@@ -117,7 +123,7 @@ class HostClient : public host::IHostClient {
   static constexpr int kLeaseSeconds = 120;
   static constexpr int kRenewSeconds = 30;
   void QueueLogRow(std::string sql, db::Args values);
-  void WriteOpenTransactions() noexcept;
+  Long OpenTransaction(db::Connection& conn);
   // Closes what a host that ended without closing left behind (see the
   // definition).
   void CloseLeftoverTransactions();
@@ -130,13 +136,12 @@ class HostClient : public host::IHostClient {
   Long session_id_ = 0;
   std::unique_ptr<SessionLease> lease_;
   std::unique_ptr<HostSecurity> security_;
-  std::unique_ptr<TransactionIdPool> transaction_ids_;
   ResourceTexts texts_;
   HelpTexts help_;
   HelpHandler help_handler_;
   PendingWrites pending_logs_;
-  // Transactions begun and not yet closed: their opening time.
-  std::map<Long, std::string> open_transactions_;
+  // Transactions this client opened and has not closed.
+  std::set<Long> opened_here_;
   // Component locks this client took and has not released: (type, ID).
   std::set<std::pair<Long, Long>> held_locks_;
 };

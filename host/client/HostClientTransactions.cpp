@@ -1,5 +1,6 @@
-#include <cstdio>
+#include <optional>
 
+#include "database/Sequences.h"
 #include "host/client/HostClient.h"
 #include "host/client/HostErrors.h"
 #include "platform/db/Transaction.h"
@@ -8,52 +9,54 @@
 namespace mdg::hostapp {
 
 Long HostClient::BeginTran() {
-  const Long id = transaction_ids_->Next();
-  open_transactions_.emplace(id, util::LocalTimestamp());
+  return OpenTransaction(*conn_);
+}
+
+Long HostClient::BeginTranIn(db::Connection& writer) {
+  return OpenTransaction(writer.InTransaction() ? writer : *conn_);
+}
+
+// The ID and the open transaction's row are written together, in the
+// transaction open on `conn` or in one of their own: a rolled-back save
+// leaves neither, and a committed one leaves its commands under a recorded
+// transaction.
+Long HostClient::OpenTransaction(db::Connection& conn) {
+  std::optional<db::Transaction> own;
+  if (!conn.InTransaction()) own.emplace(conn);
+  const Long id = database::NextInSequence(conn, database::Sequence::kHostTransactions);
+  conn.Execute(
+      "INSERT INTO HostTransactions (TransactionID, OpenedAt, OpenedByOperatorID,"
+      " OpenedByOperator, OpenedOnWorkstation) VALUES (?, ?, ?, ?, ?)",
+      {db::Value(id), db::Value(util::LocalTimestamp()), db::Value(operator_id_),
+       db::Value(operator_name_), db::Value(computer_name_)});
+  if (own) own->Commit();
+  opened_here_.insert(id);
   return id;
 }
 
-void HostClient::ReserveTransactions(Long count) {
-  transaction_ids_->EnsureAvailable(count);
-}
-
 void HostClient::EndTranEx(Long transaction_id) {
-  const std::string at = util::LocalTimestamp();
-  const auto open = open_transactions_.find(transaction_id);
-  if (open != open_transactions_.end()) {
-    // Another host may have closed it already, seeing its commands without
-    // a transaction row (CloseLeftoverTransactions): closing is idempotent.
-    conn_->Execute(
-        "INSERT INTO HostTransactions (TransactionID, OpenedAt, OpenedByOperatorID,"
-        " OpenedByOperator, OpenedOnWorkstation, Closed, ClosedAt, ClosedByOperatorID,"
-        " ClosedByOperator, ClosedOnWorkstation) VALUES (?, ?, ?, ?, ?, 1, ?, ?, ?, ?)"
-        " ON CONFLICT (TransactionID) DO UPDATE SET Closed = 1, ClosedAt = excluded.ClosedAt,"
-        " ClosedByOperatorID = excluded.ClosedByOperatorID,"
-        " ClosedByOperator = excluded.ClosedByOperator,"
-        " ClosedOnWorkstation = excluded.ClosedOnWorkstation",
-        {db::Value(transaction_id), db::Value(open->second), db::Value(operator_id_),
-         db::Value(operator_name_), db::Value(computer_name_), db::Value(at),
-         db::Value(operator_id_), db::Value(operator_name_), db::Value(computer_name_)});
-    open_transactions_.erase(open);
-  } else {
-    // Opened elsewhere (or by an earlier client object) and written open.
-    const long closed = conn_->Execute(
-        "UPDATE HostTransactions SET Closed = 1, ClosedAt = ?, ClosedByOperatorID = ?,"
-        " ClosedByOperator = ?, ClosedOnWorkstation = ? WHERE TransactionID = ? AND Closed = 0",
-        {db::Value(at), db::Value(operator_id_), db::Value(operator_name_),
-         db::Value(computer_name_), db::Value(transaction_id)});
-    if (closed == 0) {
-      auto rs = conn_->Query("SELECT Closed FROM HostTransactions WHERE TransactionID = ?",
-                             {db::Value(transaction_id)});
-      const std::string which = "Host transaction " + std::to_string(transaction_id);
-      if (rs.IsEOF()) Raise(hosterr::kUnknownTransaction, which + " does not exist");
-      Raise(hosterr::kTransactionClosed, which + " is already closed");
-    }
+  const bool mine = opened_here_.erase(transaction_id) > 0;
+  const std::string sql =
+      "UPDATE HostTransactions SET Closed = 1, ClosedAt = ?, ClosedByOperatorID = ?,"
+      " ClosedByOperator = ?, ClosedOnWorkstation = ? WHERE TransactionID = ?";
+  db::Args args{db::Value(util::LocalTimestamp()), db::Value(operator_id_),
+                db::Value(operator_name_), db::Value(computer_name_), db::Value(transaction_id)};
+  if (mine) {
+    // Only the row this client wrote: the ID of a save that rolled back may
+    // be another workstation's by now.
+    args.push_back(db::Value(operator_id_));
+    args.push_back(db::Value(computer_name_));
+    conn_->Execute(sql + " AND OpenedByOperatorID = ? AND OpenedOnWorkstation = ?", args);
+  } else if (conn_->Execute(sql + " AND Closed = 0", args) == 0) {
+    auto rs = conn_->Query("SELECT Closed FROM HostTransactions WHERE TransactionID = ?",
+                           {db::Value(transaction_id)});
+    const std::string which = "Host transaction " + std::to_string(transaction_id);
+    if (rs.IsEOF()) Raise(hosterr::kUnknownTransaction, which + " does not exist");
+    Raise(hosterr::kTransactionClosed, which + " is already closed");
   }
   // The component closes its transactions after its own has committed: a
   // good moment to write what waited for the lock.
   pending_logs_.Flush(*conn_, kLogWaitSeconds);
-  transaction_ids_->RefillIfLow();
 }
 
 // A host that crashed between committing its commands and closing their
@@ -80,22 +83,6 @@ void HostClient::CloseLeftoverTransactions() {
       {db::Value(at), db::Value(operator_id_), db::Value(operator_name_),
        db::Value(computer_name_)});
   tx.Commit();
-}
-
-void HostClient::WriteOpenTransactions() noexcept {
-  for (const auto& [id, opened_at] : open_transactions_) {
-    try {
-      conn_->Execute(
-          "INSERT INTO HostTransactions (TransactionID, OpenedAt, OpenedByOperatorID,"
-          " OpenedByOperator, OpenedOnWorkstation) VALUES (?, ?, ?, ?, ?)",
-          {db::Value(id), db::Value(opened_at), db::Value(operator_id_), db::Value(operator_name_),
-           db::Value(computer_name_)});
-    } catch (...) {
-      std::fprintf(stderr, "host transaction %ld was never closed and could not be recorded\n",
-                   static_cast<long>(id));
-    }
-  }
-  open_transactions_.clear();
 }
 
 }  // namespace mdg::hostapp

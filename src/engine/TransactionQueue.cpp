@@ -95,7 +95,7 @@ void InsertTransactionSet(Long TranID, Long ControllerID, const std::string& Dev
 }
 
 Long BeginHostTransaction() {
-  const Long id = Host().BeginTran();
+  const Long id = Host().BeginTranIn(Db());
   State().BegunTransactionIDs.push_back(id);
   return id;
 }

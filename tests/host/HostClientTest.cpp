@@ -131,12 +131,15 @@ TEST_F(HostClientTest, WorkstationsNeverShareATransactionID) {
     }
   }
   // Clients that have gone away hand out nothing again, even the IDs they
-  // left open (written as open transactions).
+  // left open (recorded open when they were taken).
   auto c = host_.LogOn("Smith", "WS-1");
   const Long next = c->BeginTran();
   EXPECT_EQ(seen.count(next), 0u);
   EXPECT_GT(next, *seen.rbegin());
-  EXPECT_EQ(host_.Count("SELECT COUNT(*) AS n FROM HostTransactions WHERE Closed = 0"), 6);
+  EXPECT_EQ(host_.Count("SELECT COUNT(*) AS n FROM HostTransactions WHERE Closed = 0"
+                        " AND TransactionID <> ?",
+                        {db::Value(next)}),
+            6);
 
   // A transaction left open by an earlier client can still be closed.
   c->EndTranEx(*seen.begin());
@@ -190,7 +193,7 @@ TEST_F(HostClientTest, WorksWhileAnotherConnectionHoldsTheWriteLock) {
     // The component's save: its connection holds the write lock while it
     // takes transaction IDs and may report errors.
     db::Transaction save(host_.site.owner());
-    id = client->BeginTran();
+    id = client->BeginTranIn(host_.site.owner());
     client->LogError(3, ErrorInfo{94, "Invalid use of Null", "", 1}, "MPublic:ObtainLocks", 1, 0);
     save.Commit();
   }
@@ -202,6 +205,56 @@ TEST_F(HostClientTest, WorksWhileAnotherConnectionHoldsTheWriteLock) {
   EXPECT_EQ(host_.Count("SELECT Closed AS n FROM HostTransactions WHERE TransactionID = ?",
                         {db::Value(id)}),
             1);
+}
+
+// The download service takes closed transactions in the order of their IDs,
+// so a save that commits later must never carry a smaller ID, whichever
+// workstation logged on first.
+TEST_F(HostClientTest, TransactionIdsFollowTheOrderInWhichSavesCommit) {
+  auto first_on = host_.LogOn("Smith", "WS-1");
+  auto second_on = host_.LogOn("Jones", "WS-2");
+  db::Connection& writer = host_.site.owner();
+  const auto save = [&](HostClient& client) {
+    db::Transaction tx(writer);
+    const Long id = client.BeginTranIn(writer);
+    tx.Commit();
+    return id;
+  };
+  const Long earlier = save(*second_on);
+  const Long later = save(*first_on);
+  EXPECT_GT(later, earlier);
+  EXPECT_GT(save(*second_on), later);
+}
+
+// An ID taken in a save that rolls back was never handed out: no row is
+// left, the next save may take the same number, and the rolled-back client
+// closing it (as the component closes every ID it took) touches nothing of
+// the other's.
+TEST_F(HostClientTest, AnIdWhoseSaveRollsBackLeavesNothingBehind) {
+  auto a = host_.LogOn("Smith", "WS-1");
+  auto b = host_.LogOn("Jones", "WS-2");
+  db::Connection& writer = host_.site.owner();
+  Long rolled_back = 0;
+  {
+    db::Transaction tx(writer);
+    rolled_back = a->BeginTranIn(writer);
+  }
+  const std::string row = "SELECT COUNT(*) AS n FROM HostTransactions WHERE TransactionID = ?";
+  EXPECT_EQ(host_.Count(row, {db::Value(rolled_back)}), 0);
+
+  Long taken = 0;
+  {
+    db::Transaction tx(writer);
+    taken = b->BeginTranIn(writer);
+    tx.Commit();
+  }
+  EXPECT_EQ(taken, rolled_back);
+  EXPECT_EQ(ErrorNumberOf([&] { a->EndTranEx(rolled_back); }), 0);
+  EXPECT_EQ(
+      host_.Count(row + " AND Closed = 0 AND OpenedOnWorkstation = 'WS-2'", {db::Value(taken)}), 1);
+  b->EndTranEx(taken);
+  EXPECT_EQ(
+      host_.Count(row + " AND Closed = 1 AND ClosedOnWorkstation = 'WS-2'", {db::Value(taken)}), 1);
 }
 
 TEST_F(HostClientTest, ShowHelpHandsTheTopicTextToTheFrontEnd) {

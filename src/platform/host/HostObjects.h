@@ -17,6 +17,10 @@
 #include "platform/errors/Convert.h"
 #include "platform/errors/Error.h"
 
+namespace mdg::db {
+class Connection;
+}
+
 namespace mdg::host {
 
 using WindowHandle = Long;
@@ -72,12 +76,22 @@ class IHostClient {
                               const std::string& name,
                               const std::optional<std::string>& second_text = std::nullopt) = 0;
 
-  // Host transactions: the download service picks up a closed one.
+  // Host transactions: the download service picks up a closed one, in the
+  // order of their IDs.
   virtual Long BeginTran() = 0;
+  // BeginTran for commands written in the transaction open on `writer`: a
+  // host that keeps its transactions in the site database takes the ID in
+  // that transaction, so that IDs follow the order in which the commands
+  // commit, and an ID whose write rolls back was never handed out.
+  virtual Long BeginTranIn(db::Connection& writer) {
+    (void)writer;
+    return BeginTran();
+  }
   virtual void EndTranEx(Long transaction_id) = 0;
   // Makes sure the next `count` BeginTran calls need nothing the caller may
   // be holding (the database's write lock). A host that hands IDs out
-  // without the database need not do anything.
+  // without the database, or in the caller's transaction, need not do
+  // anything.
   virtual void ReserveTransactions(Long count) { (void)count; }
 
   // Raises when the client has no security object.
