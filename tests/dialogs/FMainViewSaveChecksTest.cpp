@@ -94,6 +94,57 @@ TEST_F(FMainViewSaveChecksTest, RefusedNamesAreToldAndSelected) {
   }
 }
 
+// Names are one name whatever their case in any alphabet, and however an
+// accent is written (one character, or a letter and a combining accent).
+TEST_F(FMainViewSaveChecksTest, NamesOutsideAsciiAreTakenWhateverTheirCase) {
+  const struct {
+    const char* tag;
+    std::string name;
+    std::string message;
+  } cases[] = {
+      {"another group's name in capitals", "CAF\xC3\x89", "GRS(2665,CAF\xC3\x89)"},
+      {"another group's name, accent combined", "cafe\xCC\x81", "GRS(2665,cafe\xCC\x81)"},
+      {"a door group's name in capitals", "\xC3\x89T\xC3\x89", "GRS(2745,\xC3\x89T\xC3\x89)"},
+      {"full case folding", "STRASSE", "GRS(2665,STRASSE)"},
+  };
+  SiteBuilder(env.owner())
+      .DoorGroup(10, "\xC3\x89t\xC3\xA9", {})  // Été
+      .MasterDoorGroup(5, "Caf\xC3\xA9", {})   // Café
+      .MasterDoorGroup(6,
+                       "Stra\xC3\x9F"
+                       "e",
+                       {});  // Straße
+  const Rows before = SiteContent();
+  for (const auto& c : cases) {
+    if (dialog.IsLoaded()) dialog.Unload();
+    dialog.SetDBConnection(env.site.OpenInRole());
+    host().Clear();
+    ui.ClearCalls();
+    Open(0);
+    ASSERT_TRUE(State().FormShown) << c.tag;
+    dialog.txtName().SetText(c.name);
+
+    PressOK();
+
+    ASSERT_EQ(ui.message_boxes.size(), 1u) << c.tag;
+    EXPECT_EQ(ui.message_boxes[0].text, c.message) << c.tag;
+    ExpectStillOpen(c.tag);
+    EXPECT_EQ(SiteContent(), before) << c.tag;
+  }
+  // Different letters stay different names: an accent is not a case.
+  if (dialog.IsLoaded()) dialog.Unload();
+  dialog.SetDBConnection(env.site.OpenInRole());
+  host().Clear();
+  ui.ClearCalls();
+  Open(0);
+  dialog.txtName().SetText("Cafe");
+  PressOK();
+  for (const auto& box : ui.message_boxes) {
+    EXPECT_EQ(box.text.find("GRS(2665"), std::string::npos) << box.text;
+  }
+  EXPECT_EQ(host().CallBacks(), (std::vector<std::string>{"ADD:7:Cafe", "SHUTDOWN:0:"}));
+}
+
 // A group keeps its own name; 64 characters pass, counted as characters.
 TEST_F(FMainViewSaveChecksTest, OwnNameAndSixtyFourCharactersPass) {
   struct Case {
