@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -217,6 +218,112 @@ TEST_P(TransactionTest, AFailedStatementLeavesTheTransactionAsItWas) {
 }
 
 MDG_ON_BOTH_BACKENDS(TransactionTest);
+
+class ForEachRowTest : public testing::BackendTest {
+ protected:
+  void SetUp() override {
+    BackendTest::SetUp();
+    if (IsSkipped()) return;
+    conn().Execute("CREATE TABLE T (x INTEGER, name TEXT)");
+    for (int x = 1; x <= 5; ++x) {
+      conn().Execute("INSERT INTO T (x, name) VALUES (?, ?)", {x, "n" + std::to_string(x)});
+    }
+  }
+  Connection& conn() { return site().owner(); }
+  // The rows of a query as "x:name" texts, read row by row.
+  std::vector<std::string> Read(std::string_view sql, const Args& params = {}) {
+    std::vector<std::string> seen;
+    const long n = conn().ForEachRow(sql, params, [&](const RowView& row) {
+      seen.push_back(std::to_string(row["X"].AsLong()) + ":" + row["name"].AsString());
+    });
+    EXPECT_EQ(n, static_cast<long>(seen.size()));
+    return seen;
+  }
+  long Count() { return conn().Query("SELECT count(*) AS n FROM T").Field("n").AsLong(); }
+  // A query of `n` rows made by the database itself.
+  static std::string Numbers(int n) {
+    return "WITH RECURSIVE s(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM s WHERE x < " +
+           std::to_string(n) + ") SELECT x, 'n' AS name FROM s";
+  }
+};
+
+TEST_P(ForEachRowTest, HandsOverEveryRowInOrderAsOneStatement) {
+  conn().ResetStats();
+  EXPECT_EQ(Read("SELECT x, name FROM T WHERE x >= ? ORDER BY x DESC", {3}),
+            (std::vector<std::string>{"5:n5", "4:n4", "3:n3"}));
+  EXPECT_EQ(Read("SELECT x, name FROM T WHERE x > ?", {99}), std::vector<std::string>{});
+  EXPECT_EQ(conn().stats().statements, 2u);
+  EXPECT_EQ(Read(Numbers(20000)).size(), 20000u);
+  EXPECT_EQ(ErrorNumberOf([&] {
+              conn().ForEachRow("SELECT x FROM T", {}, [](const RowView& r) { (void)r["nope"]; });
+            }),
+            3265);
+}
+
+// The callback may stop the query by throwing, inside a transaction or not:
+// the error passes on, and the connection and the transaction go on.
+TEST_P(ForEachRowTest, AnErrorFromTheCallbackAbandonsTheQueryOnly) {
+  struct Stop {};
+  for (const bool in_transaction : {false, true}) {
+    SCOPED_TRACE(in_transaction ? "in a read transaction" : "without a transaction");
+    std::optional<Transaction> tx;
+    if (in_transaction) tx.emplace(conn(), Transaction::Mode::kRead);
+    conn().Execute("INSERT INTO T (x, name) VALUES (?, 'kept')", {in_transaction ? 7 : 6});
+    int seen = 0;
+    EXPECT_THROW(conn().ForEachRow(Numbers(100000), {},
+                                   [&](const RowView&) {
+                                     if (++seen == 3) throw Stop{};
+                                   }),
+                 Stop);
+    EXPECT_EQ(seen, 3);
+    EXPECT_EQ(Read("SELECT x, name FROM T WHERE x >= 6 ORDER BY x").back(),
+              in_transaction ? "7:kept" : "6:kept");
+    if (tx) tx->Commit();
+  }
+  EXPECT_EQ(Count(), 7);
+}
+
+TEST_P(ForEachRowTest, NothingElseRunsOnTheConnectionWhileRowsAreHandedOver) {
+  const std::function<void()> nested[] = {
+      [&] { conn().Query("SELECT 1"); },
+      [&] { conn().Execute("DELETE FROM T"); },
+      [&] { Transaction t(conn()); },
+      [&] { conn().ForEachRow("SELECT 1", {}, [](const RowView&) {}); },
+  };
+  for (std::size_t i = 0; i < std::size(nested); ++i) {
+    int errors = 0;
+    conn().ForEachRow("SELECT x FROM T ORDER BY x", {}, [&](const RowView&) {
+      if (ErrorNumberOf(nested[i]) == err::kDatabaseError) ++errors;
+    });
+    EXPECT_EQ(errors, 5) << "case " << i;
+  }
+  EXPECT_EQ(Count(), 5) << "the connection works again once the rows are read";
+}
+
+// Faults and failing queries: raised as by Query, and inside a write
+// transaction they refuse its commit.
+TEST_P(ForEachRowTest, FailuresAreRaisedAndFailTheWriteTransaction) {
+  const auto none = [](const RowView&) {};
+  conn().SetFaultHook(std::make_shared<FailNthStatement>(1, Fault::kError));
+  EXPECT_EQ(ErrorNumberOf([&] { conn().ForEachRow("SELECT x FROM T", {}, none); }),
+            err::kDatabaseError);
+  conn().SetFaultHook(nullptr);
+  EXPECT_EQ(ErrorNumberOf([&] { conn().ForEachRow("SELECT nothing FROM T", {}, none); }),
+            err::kDatabaseError);
+  EXPECT_EQ(ErrorNumberOf([&] { conn().ForEachRow("SELECT x FROM T WHERE x = ?", {}, none); }),
+            err::kDatabaseError);
+  {
+    Transaction tx(conn());
+    conn().Execute("DELETE FROM T");
+    EXPECT_EQ(ErrorNumberOf([&] { conn().ForEachRow("SELECT nothing FROM T", {}, none); }),
+              err::kDatabaseError);
+    EXPECT_TRUE(conn().TransactionFailed());
+    EXPECT_EQ(ErrorNumberOf([&] { tx.Commit(); }), err::kDatabaseError);
+  }
+  EXPECT_EQ(Count(), 5);
+}
+
+MDG_ON_BOTH_BACKENDS(ForEachRowTest);
 
 TEST(ConnectionOpenTest, MalformedStringsAndMissingFilesAreRefused) {
   const auto dir = testing::MakeTempDir("mdg-open");

@@ -130,6 +130,11 @@ void Connection::Control(std::string_view sql) {
 
 void Connection::BeforeStatement(StatementKind kind, std::string_view text) {
   RequireAccess();
+  if (reading_rows_) {
+    Raise(err::kDatabaseError,
+          "The connection is still reading a query's rows: no other statement can run on it "
+          "until the query ends");
+  }
   if (guard_.depth > 0) {
     if (guard_.lost) Raise(err::kDatabaseError, std::string(kTransactionLostMessage));
     if (!driver_->InTransaction()) LoseTransaction("the transaction was no longer open");
@@ -187,6 +192,21 @@ Recordset Connection::Query(std::string_view sql, const Args& params) {
     Recordset rows;
     Step(sql, params, &rows);
     return rows;
+  });
+}
+
+long Connection::ForEachRow(std::string_view sql, const Args& params, const RowCallback& each) {
+  return Run(StatementKind::kQuery, sql, [&] {
+    struct Reading {
+      bool& flag;
+      explicit Reading(bool& f) : flag(f) { flag = true; }
+      ~Reading() { flag = false; }
+    } reading(reading_rows_);
+    try {
+      return driver_->ForEachRow(sql, params, each);
+    } catch (const DriverError& e) {
+      RaiseDbError(e);
+    }
   });
 }
 

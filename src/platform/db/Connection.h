@@ -94,6 +94,15 @@ class Connection {
   long Execute(std::string_view sql, const Args& params = {});
   // Runs a query and returns all of its rows.
   Recordset Query(std::string_view sql, const Args& params = {});
+  // Runs a query and hands each row to `each` as it is read, holding one row
+  // at a time, so a query of millions of rows costs the memory of one.
+  // Returns the rows handed over. It counts, meets the fault hook and fails
+  // as Query does, except that an error may come after some rows were
+  // handed over. While the rows are being handed over the connection runs
+  // nothing else: any statement, call or guard on it raises an error (read
+  // what the rows need into memory first, or use another connection). An
+  // exception thrown by `each` abandons the query and passes on.
+  long ForEachRow(std::string_view sql, const Args& params, const RowCallback& each);
   // Calls a database procedure by name (ignoring case).
   Recordset Call(std::string_view procedure, const Args& args = {});
   Recordset Call(std::string_view procedure, const Args& args, OutputValues& outputs);
@@ -199,6 +208,8 @@ class Connection {
   Stats stats_;
   GuardState guard_;
   std::shared_ptr<FaultHook> fault_hook_;
+  // True while ForEachRow hands over rows.
+  bool reading_rows_ = false;
 };
 
 }  // namespace mdg::db

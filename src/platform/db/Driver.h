@@ -42,6 +42,13 @@ class Driver {
   // affected, -1 for a query. Inside a transaction, a failed statement
   // leaves the transaction as it was before the statement, as on SQLite.
   virtual long Run(std::string_view sql, const Args& params, Recordset* rows) = 0;
+  // Runs a query and hands each row to `each` as the database delivers it,
+  // holding one row at a time; returns the rows handed over. An error may
+  // come after some rows were handed over. When `each` throws, the query is
+  // abandoned (the connection is ready for the next statement) and the
+  // exception passes on. Inside a transaction, a failure leaves the
+  // transaction as it was, as Run does.
+  virtual long ForEachRow(std::string_view sql, const Args& params, const RowCallback& each) = 0;
   // Begins the outermost transaction; a writer takes the site's write lock
   // at once, so two writers never both decide and then find they cannot
   // write.

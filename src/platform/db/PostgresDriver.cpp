@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <unordered_map>
 
 #include "platform/db/Driver.h"
@@ -104,32 +105,12 @@ class PostgresDriver final : public Driver {
   }
 
   long Run(std::string_view sql, const Args& params, Recordset* rows) override {
-    const NumberedStatement& statement = Numbered(sql);
-    if (statement.parameters != static_cast<int>(params.size())) {
-      Raise(err::kDatabaseError, "Wrong number of parameters: the statement takes " +
-                                     std::to_string(statement.parameters) + ", " +
-                                     std::to_string(params.size()) + " given");
-    }
-    std::vector<std::string> texts;
-    std::vector<const char*> values;
-    texts.reserve(params.size());
-    values.reserve(params.size());
-    for (const Value& v : params) texts.push_back(v.IsNull() ? std::string() : ValueText(v));
-    for (std::size_t i = 0; i < params.size(); ++i) {
-      values.push_back(params[i].IsNull() ? nullptr : texts[i].c_str());
-    }
-    std::vector<Oid> types;
-    types.reserve(params.size());
-    for (const Value& v : params) {
-      types.push_back(v.IsInteger() ? kInt8 : v.IsReal() ? kFloat8 : kUntyped);
-    }
+    Bound bound = Bind(sql, params);
     const bool guarded = PQtransactionStatus(pg_) == PQTRANS_INTRANS;
-    Result r = Attempt(statement.text, types, values, guarded);
+    Result r = Attempt(bound, guarded);
     if (IsIndeterminate(r.get())) {
-      for (std::size_t i = 0; i < params.size(); ++i) {
-        if (params[i].IsNull()) types[i] = kInt8;
-      }
-      r = Attempt(statement.text, types, values, guarded);
+      TypeNulls(bound, params);
+      r = Attempt(bound, guarded);
     }
     const ExecStatusType status = PQresultStatus(r.get());
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
@@ -147,6 +128,38 @@ class PostgresDriver final : public Driver {
       if (command.substr(0, dml.size()) == dml) return std::atol(PQcmdTuples(r.get()));
     }
     return 0;
+  }
+
+  long ForEachRow(std::string_view sql, const Args& params, const RowCallback& each) override {
+    Bound bound = Bind(sql, params);
+    const bool guarded = PQtransactionStatus(pg_) == PQTRANS_INTRANS;
+    for (bool retried = false;; retried = true) {
+      if (guarded) Exec(kStatementSavepoint, "The query failed");
+      long delivered = 0;
+      Result failure;
+      try {
+        failure = Stream(bound, each, delivered);
+      } catch (...) {
+        // The callback stopped the query: its savepoint goes, and with it
+        // the error state the cancel may have left.
+        if (guarded) {
+          ControlQuietly(PQtransactionStatus(pg_) == PQTRANS_INERROR ? kUndoStatement
+                                                                     : kReleaseStatement);
+        }
+        throw;
+      }
+      if (!failure) {
+        if (guarded && PQtransactionStatus(pg_) == PQTRANS_INTRANS) {
+          Exec(kReleaseStatement, "The query failed");
+        }
+        return delivered;
+      }
+      if (guarded) UndoFailedStatement(failure.get());
+      if (retried || delivered > 0 || !IsIndeterminate(failure.get())) {
+        throw ErrorOf(failure.get(), "The query failed");
+      }
+      TypeNulls(bound, params);
+    }
   }
 
   void Begin(bool write) override {
@@ -190,24 +203,116 @@ class PostgresDriver final : public Driver {
   }
 
  private:
+  // A statement's text with `$N` placeholders and its values as libpq takes
+  // them (`values` point into `texts`).
+  struct Bound {
+    std::string text;
+    std::vector<std::string> texts;
+    std::vector<const char*> values;
+    std::vector<Oid> types;
+  };
+
   // Runs the statement once; inside a transaction, in a savepoint of its own
   // that a failure rolls back to (or the transaction ends when it cannot).
-  Result Attempt(const std::string& sql, const std::vector<Oid>& types,
-                 const std::vector<const char*>& values, bool guarded) {
+  Result Attempt(const Bound& bound, bool guarded) {
     if (guarded) Exec(kStatementSavepoint, "The statement failed");
-    Result r(PQexecParams(pg_, sql.c_str(), static_cast<int>(values.size()), types.data(),
-                          values.data(), nullptr, nullptr, 0));
+    Result r(PQexecParams(pg_, bound.text.c_str(), static_cast<int>(bound.values.size()),
+                          bound.types.data(), bound.values.data(), nullptr, nullptr, 0));
     const ExecStatusType status = PQresultStatus(r.get());
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && guarded &&
-        PQtransactionStatus(pg_) == PQTRANS_INERROR) {
-      Result undo(PQexec(pg_, kUndoStatement));
-      if (PQresultStatus(undo.get()) != PGRES_COMMAND_OK) {
-        DriverError e = ErrorOf(r.get(), "The statement failed");
-        e.ends_transaction = true;
-        throw e;
-      }
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && guarded) {
+      UndoFailedStatement(r.get());
     }
     return r;
+  }
+
+  // Rolls the transaction back to the failed statement's savepoint; when
+  // even that fails, the transaction is gone.
+  void UndoFailedStatement(const PGresult* failed) {
+    if (PQtransactionStatus(pg_) != PQTRANS_INERROR) return;
+    Result undo(PQexec(pg_, kUndoStatement));
+    if (PQresultStatus(undo.get()) != PGRES_COMMAND_OK) {
+      DriverError e = ErrorOf(failed, "The statement failed");
+      e.ends_transaction = true;
+      throw e;
+    }
+  }
+
+  Bound Bind(std::string_view sql, const Args& params) {
+    const NumberedStatement& statement = Numbered(sql);
+    if (statement.parameters != static_cast<int>(params.size())) {
+      Raise(err::kDatabaseError, "Wrong number of parameters: the statement takes " +
+                                     std::to_string(statement.parameters) + ", " +
+                                     std::to_string(params.size()) + " given");
+    }
+    Bound b;
+    b.text = statement.text;
+    b.texts.reserve(params.size());
+    for (const Value& v : params) b.texts.push_back(v.IsNull() ? std::string() : ValueText(v));
+    for (std::size_t i = 0; i < params.size(); ++i) {
+      b.values.push_back(params[i].IsNull() ? nullptr : b.texts[i].c_str());
+      const Value& v = params[i];
+      b.types.push_back(v.IsInteger() ? kInt8 : v.IsReal() ? kFloat8 : kUntyped);
+    }
+    return b;
+  }
+
+  // Sends a NULL that nothing gave a type again as a bigint.
+  static void TypeNulls(Bound& bound, const Args& params) {
+    for (std::size_t i = 0; i < params.size(); ++i) {
+      if (params[i].IsNull()) bound.types[i] = kInt8;
+    }
+  }
+
+  // Sends the query in single-row mode and hands each row to `each` as it
+  // arrives, counting them in `delivered`. Reads the results to their end
+  // whatever happens, so the connection is ready for the next statement.
+  // Returns the failed result, or none. When `each` throws, the query is
+  // cancelled and the exception passes on once the results are read.
+  Result Stream(const Bound& bound, const RowCallback& each, long& delivered) {
+    if (PQsendQueryParams(pg_, bound.text.c_str(), static_cast<int>(bound.values.size()),
+                          bound.types.data(), bound.values.data(), nullptr, nullptr, 0) == 0) {
+      throw ErrorOf(nullptr, "The query failed");
+    }
+    PQsetSingleRowMode(pg_);
+    Result failure;
+    std::exception_ptr stopped;
+    std::vector<std::string> columns;
+    Row row;
+    while (PGresult* raw = PQgetResult(pg_)) {
+      Result r(raw);
+      const ExecStatusType status = PQresultStatus(raw);
+      if (status == PGRES_SINGLE_TUPLE && !stopped) {
+        const int n = PQnfields(raw);
+        if (columns.empty()) {
+          for (int i = 0; i < n; ++i) columns.emplace_back(PQfname(raw, i));
+        }
+        row.clear();
+        for (int i = 0; i < n; ++i) row.push_back(ReadValue(raw, 0, i));
+        try {
+          each(RowView(columns, row));
+          ++delivered;
+        } catch (...) {
+          stopped = std::current_exception();
+          Cancel();
+        }
+      } else if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK &&
+                 status != PGRES_COMMAND_OK && !failure) {
+        failure = std::move(r);
+      }
+    }
+    if (stopped) std::rethrow_exception(stopped);
+    if (!failure && PQstatus(pg_) != CONNECTION_OK) throw ErrorOf(nullptr, "The query failed");
+    return failure;
+  }
+
+  // Asks the server to stop the running query; the rows already on their
+  // way are still read (and dropped).
+  void Cancel() noexcept {
+    PGcancel* cancel = PQgetCancel(pg_);
+    if (cancel == nullptr) return;
+    char error[256];
+    PQcancel(cancel, error, sizeof error);
+    PQfreeCancel(cancel);
   }
 
   static bool IsIndeterminate(const PGresult* r) {

@@ -17,6 +17,29 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+namespace {
+
+int ColumnIndexOf(const std::vector<std::string>& columns, std::string_view name) {
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (EqualsNoCase(columns[i], name)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// The column's index; raises error 3265 when no column has that name.
+std::size_t RequireColumn(const std::vector<std::string>& columns, std::string_view name) {
+  const int i = ColumnIndexOf(columns, name);
+  if (i < 0) {
+    Raise(3265,
+          "Item cannot be found in the collection corresponding to the requested name or "
+          "ordinal: " +
+              std::string(name));
+  }
+  return static_cast<std::size_t>(i);
+}
+
+}  // namespace
+
 Recordset::Recordset(std::vector<std::string> columns, std::vector<Row> rows)
     : columns_(std::move(columns)), rows_(std::move(rows)) {}
 
@@ -26,22 +49,17 @@ void Recordset::MoveNext() {
 }
 
 int Recordset::ColumnIndex(std::string_view name) const {
-  for (std::size_t i = 0; i < columns_.size(); ++i) {
-    if (EqualsNoCase(columns_[i], name)) return static_cast<int>(i);
-  }
-  return -1;
+  return ColumnIndexOf(columns_, name);
 }
 
 const Value& Recordset::Field(std::string_view name) const {
-  const int i = ColumnIndex(name);
-  if (i < 0) {
-    Raise(3265,
-          "Item cannot be found in the collection corresponding to the requested name or "
-          "ordinal: " +
-              std::string(name));
-  }
+  const std::size_t i = RequireColumn(columns_, name);
   if (IsEOF()) Raise(3021, "Either BOF or EOF is True, or the current record has been deleted.");
-  return rows_[pos_][static_cast<std::size_t>(i)];
+  return rows_[pos_][i];
+}
+
+const Value& RowView::Field(std::string_view name) const {
+  return (*row_)[RequireColumn(*columns_, name)];
 }
 
 const Value& OutputByName(const OutputValues& outputs, std::string_view name) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,27 @@ class Recordset {
   std::size_t pos_ = 0;
   bool closed_ = false;
 };
+
+// The row a query read row by row hands to its callback
+// (Connection::ForEachRow): fields by name, ignoring case, as in a
+// Recordset. It refers to the reader's row and is valid during the callback
+// only.
+class RowView {
+ public:
+  RowView(const std::vector<std::string>& columns, const Row& row)
+      : columns_(&columns), row_(&row) {}
+  // Raises error 3265 when no column has that name.
+  const Value& Field(std::string_view name) const;
+  const Value& operator[](std::string_view name) const { return Field(name); }
+  const std::vector<std::string>& Columns() const { return *columns_; }
+  const Row& Values() const { return *row_; }
+
+ private:
+  const std::vector<std::string>* columns_;
+  const Row* row_;
+};
+
+using RowCallback = std::function<void(const RowView&)>;
 
 // Output values of a procedure call, by parameter name (e.g. "return_value").
 struct OutputValue {

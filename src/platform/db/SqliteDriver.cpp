@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <functional>
 #include <unordered_map>
 
 #include "platform/db/Driver.h"
@@ -89,28 +90,24 @@ class SqliteDriver final : public Driver {
   std::string Location() const override { return path_; }
 
   long Run(std::string_view sql, const Args& params, Recordset* rows) override {
-    sqlite3_stmt* stmt = Prepare(sql);
-    Bind(stmt, params);
-    const int n = sqlite3_column_count(stmt);
+    if (rows == nullptr) return Steps(sql, params, nullptr, nullptr);
     std::vector<std::string> columns;
     std::vector<Row> read;
-    if (rows) {
-      columns.reserve(static_cast<std::size_t>(n));
-      for (int i = 0; i < n; ++i) columns.emplace_back(sqlite3_column_name(stmt, i));
-    }
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-      if (!rows) continue;
-      Row row;
-      row.reserve(static_cast<std::size_t>(n));
-      for (int i = 0; i < n; ++i) row.push_back(ReadColumn(stmt, i));
-      read.push_back(std::move(row));
-    }
-    const int changes = sqlite3_changes(db_);
-    sqlite3_reset(stmt);
-    if (rc != SQLITE_DONE) Fail(rows ? "The query failed" : "The statement failed", rc);
-    if (rows) *rows = Recordset(std::move(columns), std::move(read));
-    return sqlite3_stmt_readonly(stmt) ? -1 : changes;
+    const RowSink keep = [&](Row& row) { read.push_back(std::move(row)); };
+    const long changes = Steps(sql, params, &columns, &keep);
+    *rows = Recordset(std::move(columns), std::move(read));
+    return changes;
+  }
+
+  long ForEachRow(std::string_view sql, const Args& params, const RowCallback& each) override {
+    std::vector<std::string> columns;
+    long delivered = 0;
+    const RowSink hand_over = [&](Row& row) {
+      each(RowView(columns, row));
+      ++delivered;
+    };
+    Steps(sql, params, &columns, &hand_over);
+    return delivered;
   }
 
   void Begin(bool write) override { Control(write ? "BEGIN IMMEDIATE" : "BEGIN"); }
@@ -161,6 +158,42 @@ class SqliteDriver final : public Driver {
     throw e;
   }
 
+  using RowSink = std::function<void(Row&)>;
+
+  // Steps the statement to its end, handing each row to `sink` when given
+  // (`columns` receives the names first). Returns the rows a data change
+  // affected, -1 for a query. The statement is reset however the steps end,
+  // a throwing sink included, so it never stays busy.
+  long Steps(std::string_view sql, const Args& params, std::vector<std::string>* columns,
+             const RowSink* sink) {
+    sqlite3_stmt* stmt = Prepare(sql);
+    struct ResetOnExit {
+      sqlite3_stmt* stmt;
+      ~ResetOnExit() { sqlite3_reset(stmt); }
+    } reset{stmt};
+    Bind(stmt, params);
+    const int n = sqlite3_column_count(stmt);
+    if (columns) {
+      columns->reserve(static_cast<std::size_t>(n));
+      for (int i = 0; i < n; ++i) columns->emplace_back(sqlite3_column_name(stmt, i));
+    }
+    Row row;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+      if (!sink) continue;
+      row.clear();
+      row.reserve(static_cast<std::size_t>(n));
+      for (int i = 0; i < n; ++i) row.push_back(ReadColumn(stmt, i));
+      (*sink)(row);
+    }
+    const int changes = sqlite3_changes(db_);
+    if (rc != SQLITE_DONE) {
+      // The step's error, read before the reset can replace it.
+      Fail(sink ? "The query failed" : "The statement failed", rc);
+    }
+    return sqlite3_stmt_readonly(stmt) ? -1 : changes;
+  }
+
   sqlite3_stmt* Prepare(std::string_view sql) {
     auto it = statements_.find(std::string(sql));
     if (it != statements_.end()) {
@@ -170,7 +203,8 @@ class SqliteDriver final : public Driver {
     }
     // Statements with expanded ID lists differ by their number of
     // placeholders; keep the cache bounded. Every statement runs to its end
-    // before the call returns, so none is in use here.
+    // before the call returns, and the connection runs nothing while a
+    // query hands over its rows, so none is in use here.
     if (statements_.size() >= kMaxCachedStatements) {
       for (auto& [text, cached] : statements_) sqlite3_finalize(cached);
       statements_.clear();
