@@ -293,9 +293,12 @@ CREATE TABLE PanelFunctionGroupCredentials (
   CredentialID INTEGER NOT NULL REFERENCES UserCredentials (CredentialID) ON DELETE CASCADE,
   PRIMARY KEY (ControllerID, MasterDoorGroupID, CredentialID)
 ))";
+// Covers "is the credential on the controller through another group", asked
+// per credential as a group leaves a controller: without the group in the
+// index that question reads every row stored on the controller.
 constexpr std::string_view kPanelFgCredentialsByCredential =
     "CREATE INDEX IX_PanelFunctionGroupCredentials_Credential"
-    " ON PanelFunctionGroupCredentials (CredentialID, ControllerID)";
+    " ON PanelFunctionGroupCredentials (CredentialID, ControllerID, MasterDoorGroupID)";
 constexpr std::string_view kPanelFgCredentialsByMdg =
     "CREATE INDEX IX_PanelFunctionGroupCredentials_Mdg"
     " ON PanelFunctionGroupCredentials (MasterDoorGroupID, ControllerID)";

@@ -90,6 +90,7 @@ bool TolvekMasterDoorGroup::DeleteMasterDoorGroup() {
   const Long id = GetMasterDoorGroupID();
 
   constexpr const char* kCaller = "DeleteMasterDoorGroup";
+  const LogFileHold log;  // a line per queued row: the file stays open
   bool committed = false;
   const Outcome outcome = Guard(ComponentLocation(kCaller), id, Outcome::kCancelled, [&] {
     host::IHostClient& host = Host();

@@ -15,6 +15,7 @@
 #include "services/Context.h"
 #include "services/DatabaseLocks.h"
 #include "services/ErrorReport.h"
+#include "services/Logging.h"
 
 namespace mdg {
 
@@ -146,6 +147,7 @@ bool TolvekMasterDoorGroup::UpdateMDGWhenDoorGroupChanged(Long DGID, const std::
                                                           bool bDGDeleted) {
   const ScopedRequestState request;
   constexpr const char* kCaller = "UpdateMDGWhenDoorGroupChanged";
+  const LogFileHold log;  // a line per queued row: the file stays open
   std::vector<ContainingGroup> groups;
   bool committed = false;
   const bool done = Guard(ComponentLocation(kCaller), 0, false, [&] {

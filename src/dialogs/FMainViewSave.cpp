@@ -248,6 +248,7 @@ bool FMainView::SendToDatabase() {
   constexpr const char* kLocation = "FMainView:SendToDatabase";
   const Long id_before = master_door_group_id_;
   save_failure_.clear();
+  const LogFileHold log;  // a line per queued row: the file stays open
   const bool kept = Guard(kLocation, master_door_group_id_, false, [&] {
     const ComponentState& s = State();
     ResetTransactionIDs();

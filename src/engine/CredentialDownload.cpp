@@ -156,10 +156,12 @@ void UpdateUserCredentialsInFG(Integer ChangeMode, Long ControllerID, Long Maste
 
     const Long tran_id = BeginHostTransaction();
     const std::string command = adding ? kCmdAddCredential : kCmdDeleteCredential;
+    const LogFileHold log;
+    ControllerQueue queue(ControllerID);
     for (; !rs.IsEOF(); rs.MoveNext()) {
       if (rs["IsTemplate"].AsBool() || !rs["HostIsActivated"].AsBool()) continue;
       const Long credential_id = rs["CredentialID"].AsLong();
-      InsertTransactionSet(tran_id, ControllerID, command, credential_id);
+      queue.Insert(tran_id, command, credential_id);
       WriteToLogFile("Added command: " + command +
                      ", CredentialID = " + std::to_string(credential_id) +
                      " to controller id = " + std::to_string(ControllerID));

@@ -11,6 +11,7 @@
 // Runs on the component's one thread, on the state of ComponentState.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/errors/Convert.h"
@@ -114,6 +115,26 @@ ControllerAddress FetchControllerAddress(Long ControllerID);
 // A text value as a logged statement shows it: N'...' with each apostrophe
 // doubled. For log lines only; values reach the database bound.
 std::string LoggedText(const std::string& value);
+// Queues rows for one controller as InsertTransactionSet does, reading the
+// controller's address and the host's names once for all of them instead of
+// once per row. Each Insert reports its errors as InsertTransactionSet does
+// and writes nothing then; an address that could not be read is asked for
+// again by the next row.
+class ControllerQueue {
+ public:
+  explicit ControllerQueue(Long ControllerID) : controller_(ControllerID) {}
+  void Insert(Long TranID, const std::string& DeviceType, Long DeviceID);
+
+ private:
+  struct Source {
+    ControllerAddress address;
+    std::string workstation;
+    Long operator_id = 0;
+    std::string server;
+  };
+  Long controller_;
+  std::optional<Source> source_;
+};
 
 // --- Credential and function group downloads -------------------------------
 

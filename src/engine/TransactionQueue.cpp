@@ -69,12 +69,25 @@ ControllerAddress FetchControllerAddress(Long ControllerID) {
 
 void InsertTransactionSet(Long TranID, Long ControllerID, const std::string& DeviceType,
                           Long DeviceID) {
+  ControllerQueue(ControllerID).Insert(TranID, DeviceType, DeviceID);
+}
+
+void ControllerQueue::Insert(Long TranID, const std::string& DeviceType, Long DeviceID) {
+  const Long ControllerID = controller_;
   GuardVoid("MMasterDoorGroup.InsertTransactionSet", EditedMasterDoorGroupID(), [&] {
-    const ControllerAddress a = FetchControllerAddress(ControllerID);
-    host::IHostClient& host = Host();
-    const std::string workstation = host.ComputerName();
-    const Long operator_id = host.OperatorID();
-    const std::string server = host.ServerName();
+    if (!source_) {
+      Source read;
+      read.address = FetchControllerAddress(ControllerID);
+      host::IHostClient& host = Host();
+      read.workstation = host.ComputerName();
+      read.operator_id = host.OperatorID();
+      read.server = host.ServerName();
+      source_ = std::move(read);
+    }
+    const ControllerAddress& a = source_->address;
+    const std::string& workstation = source_->workstation;
+    const Long operator_id = source_->operator_id;
+    const std::string& server = source_->server;
 
     const std::string head =
         std::string("INSERT INTO TransactionSets ") + kTransactionColumns + " ";

@@ -46,6 +46,19 @@ bool Contains(const DynArray<DoorGroupEntry>& list, bool empty, Long id) {
   return false;
 }
 
+// Records wait in a buffer of this size while the file is held.
+constexpr std::size_t kHeldBuffer = 64 * 1024;
+
+// The file a LogFileHold keeps open, and how many holds there are.
+struct HeldLog {
+  int holds = 0;
+  std::FILE* file = nullptr;
+};
+HeldLog& Held() {
+  static HeldLog held;
+  return held;
+}
+
 }  // namespace
 
 std::filesystem::path LogFolder(const std::filesystem::path& program_folder) {
@@ -58,14 +71,34 @@ std::filesystem::path LogFolder(const std::filesystem::path& program_folder) {
   return state / "mdg";
 }
 
+LogFileHold::LogFileHold() {
+  HeldLog& held = Held();
+  if (held.holds++ == 0) {
+    try {
+      held.file = std::fopen(LogFilePath().c_str(), "ab");
+      if (held.file != nullptr) std::setvbuf(held.file, nullptr, _IOFBF, kHeldBuffer);
+    } catch (...) {
+      held.file = nullptr;  // each record then opens the file itself
+    }
+  }
+}
+
+LogFileHold::~LogFileHold() {
+  HeldLog& held = Held();
+  if (--held.holds == 0 && held.file != nullptr) {
+    std::fclose(held.file);
+    held.file = nullptr;
+  }
+}
+
 std::filesystem::path LogFilePath() {
   return LogFolder(util::ProgramFolder()) / kLogFileName;
 }
 
 void WriteToLogFile(const std::string& text) {
   try {
-    const auto path = LogFilePath();
-    std::FILE* f = std::fopen(path.c_str(), "ab");
+    std::FILE* const held = Held().file;
+    std::FILE* f = held != nullptr ? held : std::fopen(LogFilePath().c_str(), "ab");
     if (f == nullptr) return;
     std::string out;
     ComponentState& s = State();
@@ -75,7 +108,7 @@ void WriteToLogFile(const std::string& text) {
     }
     out += "\"" + TimeStamp() + "\t" + text + "\"\r\n";
     std::fwrite(out.data(), 1, out.size(), f);
-    std::fclose(f);
+    if (f != held) std::fclose(f);
   } catch (...) {
     // A log failure never disturbs the caller.
   }

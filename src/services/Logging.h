@@ -25,6 +25,18 @@ std::filesystem::path LogFolder(const std::filesystem::path& program_folder);
 std::filesystem::path LogFilePath();
 void WriteToLogFile(const std::string& text);
 
+// Keeps the log file open while it lives, so that a save writing a line per
+// queued row does not open and close the file for each. Holds nest: the
+// first opens the file, the last closes it. Records are buffered meanwhile
+// and reach the file when the buffer fills and when the last hold ends.
+class LogFileHold {
+ public:
+  LogFileHold();
+  ~LogFileHold();
+  LogFileHold(const LogFileHold&) = delete;
+  LogFileHold& operator=(const LogFileHold&) = delete;
+};
+
 // Audit actions.
 inline constexpr Long kAuditAdded = 1;
 inline constexpr Long kAuditChanged = 2;

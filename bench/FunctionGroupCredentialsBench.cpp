@@ -1,0 +1,136 @@
+// Credentials that reach a master door group through a function group, as a
+// controller joins the group and leaves it: the stored rows and one queued
+// command per credential, under one host transaction.
+//
+// Site: group 5 is extended to by function group 20, whose N members hold
+// no function at the group directly; controller 7.
+//
+// The floor, on the same database: one INSERT..SELECT (or DELETE) for the
+// stored rows and one INSERT..SELECT for the queued commands.
+//
+// Counters: statements per change, commands queued.
+#include <benchmark/benchmark.h>
+
+#include "engine/MMasterDoorGroup.h"
+#include "testsupport/EngineFixture.h"
+#include "testsupport/SiteBuilder.h"
+
+namespace mdg {
+namespace {
+
+constexpr Long kGroup = 5;
+constexpr Long kController = 7;
+
+struct FgSite {
+  explicit FgSite(long members) {
+    testing::SiteBuilder(env.owner())
+        .Controller(kController, {.zones = {2, 4}})
+        .MasterDoorGroup(kGroup, "Everyone", {})
+        .Credentials(1, members, {.user = 1})
+        .FunctionGroup(20, "Cleaners")
+        .FunctionGroupExtension(30, 20, "12")
+        .ExtensionFunction(40, 30, kGroup, 1);
+    env.owner().Execute(
+        "INSERT INTO UserCredentialFunctionGroups (CredentialID, FunctionGroupID)"
+        " SELECT CredentialID, 20 FROM UserCredentials");
+  }
+  testing::EngineFixture env;
+  long Queued() {
+    const long n = testing::CountRows(env.owner(), "SELECT COUNT(*) FROM TransactionSets");
+    env.owner().Execute("DELETE FROM TransactionSets");
+    return n;
+  }
+};
+
+// Joining (kChangeAdd) or leaving (kChangeRemove), the other change undone
+// untimed.
+void FgCredentials(benchmark::State& st, Integer timed) {
+  FgSite site(st.range(0));
+  db::Connection& conn = *site.env.connection;
+  const Integer untimed = timed == kChangeAdd ? kChangeRemove : kChangeAdd;
+  std::uint64_t statements = 0;
+  long queued = 0;
+  if (timed == kChangeRemove) UpdateUserCredentialsInFG(kChangeAdd, kController, kGroup);
+  site.Queued();
+  for (auto _ : st) {
+    ResetTransactionIDs();
+    conn.ResetStats();
+    UpdateUserCredentialsInFG(timed, kController, kGroup);
+    statements += conn.stats().statements;
+    st.PauseTiming();
+    queued = site.Queued();
+    UpdateUserCredentialsInFG(untimed, kController, kGroup);
+    site.Queued();
+    st.ResumeTiming();
+  }
+  st.counters["statements"] =
+      static_cast<double>(statements) / static_cast<double>(st.iterations());
+  st.counters["queued"] = static_cast<double>(queued);
+}
+
+void FgCredentialsJoin(benchmark::State& st) {
+  FgCredentials(st, kChangeAdd);
+}
+void FgCredentialsLeave(benchmark::State& st) {
+  FgCredentials(st, kChangeRemove);
+}
+
+constexpr const char* kFloorQueue =
+    "INSERT INTO TransactionSets (TranID, ControllerID, DeviceType, DeviceID, WorkstationName,"
+    " OperatorID, ServerName, PortAddr, XAddr, DTAddr)"
+    " SELECT 1, ?, ?, CredentialID, 'WS1', 1, 'SERVER', 1, 0, 1 FROM UserCredentialFunctionGroups"
+    " WHERE FunctionGroupID = 20";
+
+void FgCredentialsJoinFloor(benchmark::State& st) {
+  FgSite site(st.range(0));
+  db::Connection& conn = site.env.owner();
+  for (auto _ : st) {
+    conn.Execute("BEGIN");
+    conn.Execute(
+        "INSERT INTO PanelFunctionGroupCredentials (ControllerID, MasterDoorGroupID, CredentialID)"
+        " SELECT ?, ?, CredentialID FROM UserCredentialFunctionGroups WHERE FunctionGroupID = 20",
+        {kController, kGroup});
+    conn.Execute(kFloorQueue, {kController, "ADD_CREDENTIAL"});
+    conn.Execute("COMMIT");
+    st.PauseTiming();
+    conn.Execute("DELETE FROM PanelFunctionGroupCredentials");
+    site.Queued();
+    st.ResumeTiming();
+  }
+}
+
+void FgCredentialsLeaveFloor(benchmark::State& st) {
+  FgSite site(st.range(0));
+  db::Connection& conn = site.env.owner();
+  const db::Args add{kController, kGroup};
+  const char* store =
+      "INSERT INTO PanelFunctionGroupCredentials (ControllerID, MasterDoorGroupID, CredentialID)"
+      " SELECT ?, ?, CredentialID FROM UserCredentialFunctionGroups WHERE FunctionGroupID = 20";
+  conn.Execute(store, add);
+  for (auto _ : st) {
+    conn.Execute("BEGIN");
+    conn.Execute(kFloorQueue, {kController, "DELETE_CREDENTIAL"});
+    conn.Execute(
+        "DELETE FROM PanelFunctionGroupCredentials WHERE MasterDoorGroupID = ? AND ControllerID = "
+        "?",
+        {kGroup, kController});
+    conn.Execute("COMMIT");
+    st.PauseTiming();
+    conn.Execute(store, add);
+    site.Queued();
+    st.ResumeTiming();
+  }
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+  for (long n : {1000, 10000, 100000}) b->Arg(n);
+  b->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(FgCredentialsJoin)->Apply(Sizes);
+BENCHMARK(FgCredentialsJoinFloor)->Apply(Sizes);
+BENCHMARK(FgCredentialsLeave)->Apply(Sizes);
+BENCHMARK(FgCredentialsLeaveFloor)->Apply(Sizes);
+
+}  // namespace
+}  // namespace mdg
