@@ -34,13 +34,16 @@ db::Recordset BatchCreatePanelCredentialZone(db::Connection& conn, const db::Arg
   conn.Execute(
       "INSERT INTO PanelCredentialZones"
       " (ControllerID, MasterDoorGroupID, CredentialID, MasterAccessZoneIndex)"
-      " SELECT DISTINCT ?, f.MasterDoorGroupID, c.CredentialID, ?"
+      " SELECT ?, ?, f.CredentialID, ?"
       " FROM UserCredentials c JOIN UserCredentialFunctions f ON f.CredentialID = c.CredentialID"
       " WHERE f.Function <> 32 AND f.MasterDoorGroupID = ?"
       "   AND c.IsTemplate = 0 AND c.HostIsActivated = 1"
+      // One row per credential, in the order the group's index gives them
+      // (no sort as a DISTINCT over every column would need).
+      " GROUP BY f.CredentialID"
       " ON CONFLICT (ControllerID, MasterDoorGroupID, CredentialID)"
       " DO UPDATE SET MasterAccessZoneIndex = excluded.MasterAccessZoneIndex",
-      {controller, index, mdg});
+      {controller, mdg, index, mdg});
   return {};
 }
 

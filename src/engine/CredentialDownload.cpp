@@ -115,14 +115,16 @@ void UpdateUserCredentialsInMDG(Integer ChangeMode, Long ControllerID, Byte Mast
     WriteToLogFile("Inserting into MDGTempTransactionSets table: " + shown);
 
     // One statement for every credential of the group: the row count never
-    // changes how many statements run.
+    // changes how many statements run. It groups by the credential for the
+    // one row each that the logged DISTINCT gives: the group's index hands
+    // them over in order, where DISTINCT would sort every row again.
     const long n =
         conn.Execute(head +
-                         "SELECT DISTINCT 0, ?, ?, UserCredentials.CredentialID, ?, ?, ?, ?, ?, ? "
+                         "SELECT 0, ?, ?, UserCredentialFunctions.CredentialID, ?, ?, ?, ?, ?, ? "
                          "FROM UserCredentials INNER JOIN UserCredentialFunctions "
                          "ON UserCredentials.CredentialID = UserCredentialFunctions.CredentialID "
                          "WHERE Function <> 32 AND MasterDoorGroupID = ? AND IsTemplate = 0 "
-                         "AND HostIsActivated = 1",
+                         "AND HostIsActivated = 1 GROUP BY UserCredentialFunctions.CredentialID",
                      {ControllerID, command, workstation, operator_id, server, a.PortAddr, a.XAddr,
                       a.DTAddr, MasterDoorGroupID});
     WriteToLogFile("Inserted into MDGTempTransactionSets table: " + std::to_string(n) +
