@@ -41,14 +41,26 @@ void MoveItems(controls::ListView& source, controls::ListView& destination) {
   });
 }
 
+// The rows travel last first, as one at a time would take them, and the
+// destination is sorted once: a stable sort of the appended rows gives the
+// order that placing each after the rows of equal text gives, without the
+// cost growing with the square of the list.
 void MoveAllItems(controls::ListView& source, controls::ListView& destination) {
   GuardVoid("MPublic:MoveAllItems", EditedMasterDoorGroupID(), [&] {
-    if (source.Count() == 0) return;
-    for (int i = source.Count(); i >= 1; --i) {
-      AppendCopy(source, i, destination);
-      destination.SetSorted(true);
-      source.Remove(i);
+    const int count = source.Count();
+    if (count == 0) return;
+    std::vector<std::pair<std::string, std::string>> rows;
+    rows.reserve(static_cast<std::size_t>(count));
+    for (int i = count; i >= 1; --i) {
+      const controls::ListItem& row = source.Item(i);
+      rows.emplace_back(row.Key(), row.Text());
     }
+    const int moved = destination.AppendUnsorted(rows);
+    if (moved > 0) destination.SetSorted(true);
+    for (int i = count; i > count - moved; --i) source.Remove(i);
+    // A row whose key the destination has already stays where it is, and
+    // is refused as adding it alone refuses it.
+    if (moved < count) AppendCopy(source, count - moved, destination);
     source.SetSelectedItem(nullptr);
   });
 }

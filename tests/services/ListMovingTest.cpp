@@ -57,6 +57,23 @@ TEST_F(ListMovingTest, MovedRowsTakeTheirPlaceInASortedDestination) {
   EXPECT_EQ(destination_.Find("Kf")->Text(), "f");
 }
 
+// Rows of equal text (ignoring case) land as moving them one at a time,
+// last first, each after the rows of equal text, would leave them; rows the
+// destination had keep their order among equals.
+TEST_F(ListMovingTest, MovingAllLeavesTheOrderThatMovingOneAtATimeLeaves) {
+  Fill(source_, {"b", "B", "a", "c"});
+  Fill(destination_, {"z", "A"});
+  MoveAllItems(source_, destination_);
+
+  EXPECT_EQ(Texts(destination_), (Rows{"A", "a", "B", "b", "c", "z"}));
+  EXPECT_TRUE(destination_.Sorted());
+  for (int i = 1; i <= destination_.Count(); ++i) EXPECT_EQ(destination_.Item(i).Index(), i);
+  EXPECT_EQ(destination_.Find("KB")->Text(), "B");
+  EXPECT_EQ(source_.Count(), 0);
+  EXPECT_EQ(source_.Find("Ka"), nullptr);
+  EXPECT_TRUE(host_->ErrorLocations().empty());
+}
+
 TEST_F(ListMovingTest, AFailedMoveKeepsWhatMovedBeforeAndIsReported) {
   struct Case {
     const char* name;

@@ -49,6 +49,23 @@ ListItem& ListView::Add(std::string key, std::string text) {
   return added;
 }
 
+int ListView::AppendUnsorted(const std::vector<std::pair<std::string, std::string>>& rows) {
+  int added = 0;
+  for (const auto& [key, text] : rows) {
+    if (!key.empty() && keys_.contains(key)) break;
+    std::unique_ptr<ListItem> item(new ListItem(*this, key, text));
+    ListItem& row = *item;
+    const int at = Count() + 1;
+    Emit(ListChange::Kind::kAboutToInsert, at);
+    items_.push_back(std::move(item));
+    if (!key.empty()) keys_.emplace(key, &row);
+    row.index_ = at;
+    Emit(ListChange::Kind::kInserted, at);
+    ++added;
+  }
+  return added;
+}
+
 void ListView::Remove(int index) {
   ListItem& item = Item(index);
   Emit(ListChange::Kind::kAboutToRemove, index);

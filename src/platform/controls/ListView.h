@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/controls/ColumnHeader.h"
@@ -64,6 +65,11 @@ class ListView : public Control {
   // An empty key gives a row without a key. Raises error 35602 when another
   // row has the key.
   ListItem& Add(std::string key, std::string text);
+  // Adds rows (key, text) at the end in the order given, without sorting
+  // between them, so that many rows cost one sort (SetSorted) afterwards
+  // instead of one each. Stops before the first row whose key another row
+  // has and returns how many it added.
+  int AppendUnsorted(const std::vector<std::pair<std::string, std::string>>& rows);
   // Removes the row at a 1-based position; raises error 35600 outside 1..Count().
   void Remove(int index);
   // 1-based; raises error 35600 outside 1..Count().
