@@ -68,6 +68,29 @@ TEST_P(ConnectionTest, WrongPasswordIsRefusedWithoutShowingIt) {
             err::kDatabaseError);
 }
 
+// The password is proven once per process and stored hash; what was proven
+// lets only the same password through, and only while the hash stays.
+TEST_P(ConnectionTest, AProvenPasswordOpensOnlyItselfAndOnlyUntilItChanges) {
+  TempSite& site = this->site();
+  auto enters = [&](const std::string& password) {
+    auto conn = Connection::Open(site.connection_string());
+    return ErrorNumberOf(
+               [&] { conn->EnterApplicationRole(database::kApplicationRole, password); }) == 0;
+  };
+  const std::string proven = testing::kTestRolePassword;
+  EXPECT_TRUE(enters(proven));
+  EXPECT_TRUE(enters(proven)) << "a second connection of the process";
+  EXPECT_FALSE(enters(proven + "x"));
+  EXPECT_FALSE(enters(""));
+
+  const std::string next = "next-role-password";
+  database::SetApplicationRolePassword(site.owner(), next, database::HashCost::kTestOnly);
+  EXPECT_FALSE(enters(proven)) << "the hash it was proven against is gone";
+  EXPECT_TRUE(enters(next));
+  database::SetApplicationRolePassword(site.owner(), proven, database::HashCost::kTestOnly);
+  EXPECT_TRUE(enters(proven));
+}
+
 TEST_P(ConnectionTest, ProceduresAreCalledByNameFromTheCatalogTheConnectionWasGiven) {
   TempSite& site = this->site();
   auto catalog = std::make_shared<ProcedureCatalog>();

@@ -2,6 +2,8 @@
 
 #include <sodium.h>
 
+#include <array>
+#include <map>
 #include <mutex>
 
 #include "platform/db/ConnectionString.h"
@@ -24,6 +26,50 @@ constexpr std::string_view kReleaseSavepoint = "RELEASE SAVEPOINT mdg_savepoint"
 constexpr const char* kRollbackToSavepoint =
     "ROLLBACK TO SAVEPOINT mdg_savepoint; RELEASE SAVEPOINT mdg_savepoint";
 constexpr std::string_view kInjectedFull = "database or disk is full (injected fault)";
+
+// The role passwords this process has already proven against a stored hash.
+// Proving one costs a slow, memory-hard hash on purpose (so that guessing
+// stays slow); a process that opens several connections to one site pays it
+// once. Only a password that matched before is let through here: a wrong one
+// still takes the whole cost. The cache keeps no password, only a keyed
+// digest under a key drawn for this process, next to the stored hash it
+// matched (a changed password is a new hash, and is proven again).
+class ProvenRoles {
+ public:
+  bool Proven(const std::string& hash, std::string_view password) {
+    std::lock_guard lock(mutex_);
+    auto it = proven_.find(hash);
+    return it != proven_.end() &&
+           sodium_memcmp(it->second.data(), Digest(password).data(), it->second.size()) == 0;
+  }
+  void Remember(const std::string& hash, std::string_view password) {
+    std::lock_guard lock(mutex_);
+    proven_[hash] = Digest(password);
+  }
+
+ private:
+  using Bytes = std::array<unsigned char, crypto_generichash_BYTES>;
+  Bytes Digest(std::string_view password) {
+    if (!keyed_) {
+      crypto_generichash_keygen(key_.data());
+      keyed_ = true;
+    }
+    Bytes out{};
+    crypto_generichash(out.data(), out.size(),
+                       reinterpret_cast<const unsigned char*>(password.data()), password.size(),
+                       key_.data(), key_.size());
+    return out;
+  }
+  std::mutex mutex_;
+  bool keyed_ = false;
+  std::array<unsigned char, crypto_generichash_KEYBYTES> key_{};
+  std::map<std::string, Bytes> proven_;
+};
+
+ProvenRoles& Proven() {
+  static ProvenRoles proven;
+  return proven;
+}
 
 }  // namespace
 
@@ -303,10 +349,16 @@ void Connection::EnterApplicationRole(std::string_view role, std::string_view pa
   if (!rows.IsEOF() && rows.Field("PasswordHash").IsText()) {
     hash = rows.Field("PasswordHash").text();
   }
-  if (hash.empty() ||
-      crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) != 0) {
+  if (hash.empty()) {
     role_entered_ = false;
     Raise(err::kDatabaseError, std::string(kFailed));
+  }
+  if (!Proven().Proven(hash, password)) {
+    if (crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) != 0) {
+      role_entered_ = false;
+      Raise(err::kDatabaseError, std::string(kFailed));
+    }
+    Proven().Remember(hash, password);
   }
   role_entered_ = true;
 }

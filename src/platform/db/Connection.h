@@ -109,6 +109,9 @@ class Connection {
 
   // Enters the named application role. Raises an error when the role does
   // not exist or the password is wrong; the password appears in no message.
+  // The slow proof of the password runs once per process and stored hash:
+  // further connections with the same password skip it (a wrong password
+  // never does).
   void EnterApplicationRole(std::string_view role, std::string_view password);
   bool InApplicationRole() const { return role_entered_; }
 
