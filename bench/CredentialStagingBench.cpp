@@ -52,7 +52,50 @@ void ControllerJoinsGroup(benchmark::State& st) {
   st.counters["credentials/s"] = benchmark::Counter(static_cast<double>(credentials),
                                                     benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(ControllerJoinsGroup)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ControllerJoinsGroup)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
+
+// The floor: the same rows (stored zones and queued commands) with one
+// INSERT..SELECT per table in one transaction, on the same site.
+void ControllerJoinsGroupFloor(benchmark::State& st) {
+  const long credentials = st.range(0);
+  testing::EngineFixture env;
+  testing::SiteBuilder(env.owner())
+      .Controller(kController, {.zones = {2, 4}})
+      .MasterDoorGroup(kGroup, "Everyone", {})
+      .Credentials(1, credentials)
+      .CredentialFunctions(1, credentials, 1, kGroup);
+  db::Connection& conn = env.owner();
+  for (auto _ : st) {
+    conn.Execute("BEGIN");
+    conn.Execute(
+        "INSERT INTO PanelCredentialZones"
+        " (ControllerID, MasterDoorGroupID, CredentialID, MasterAccessZoneIndex)"
+        " SELECT ?, ?, CredentialID, ? FROM UserCredentialFunctions WHERE MasterDoorGroupID = ?",
+        {kController, kGroup, kZoneIndex, kGroup});
+    conn.Execute(
+        "INSERT INTO TransactionSets (TranID, ControllerID, DeviceType, DeviceID,"
+        " WorkstationName, OperatorID, ServerName, PortAddr, XAddr, DTAddr)"
+        " SELECT 1, ?, 'ADD_CREDENTIAL', CredentialID, 'WS1', 1, 'SERVER', 1, 0, 1"
+        " FROM UserCredentialFunctions WHERE MasterDoorGroupID = ?",
+        {kController, kGroup});
+    conn.Execute("COMMIT");
+    st.PauseTiming();
+    conn.Execute("DELETE FROM TransactionSets");
+    conn.Execute("DELETE FROM PanelCredentialZones");
+    st.ResumeTiming();
+  }
+}
+BENCHMARK(ControllerJoinsGroupFloor)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace mdg
