@@ -63,14 +63,16 @@ void CreateViews(db::Connection& owner) {
   }
 }
 
+const std::regex& IndexName() {
+  static const std::regex kIndex(R"(CREATE (?:UNIQUE )?INDEX (IF NOT EXISTS )?(\w+))");
+  return kIndex;
+}
+
 // Indexes this program's schema has that the site lacks.
 void CreateMissingIndexes(db::Connection& owner) {
-  static const std::regex kIndex(R"(CREATE (UNIQUE )?INDEX (IF NOT EXISTS )?(\w+))");
   for (auto sql : CurrentStatements()) {
-    std::match_results<std::string_view::const_iterator> m;
-    if (std::regex_search(sql.begin(), sql.end(), m, kIndex) && !HasIndex(owner, m[3].str())) {
-      owner.Execute(sql);
-    }
+    const std::string index = NameAfter(sql, IndexName());
+    if (!index.empty() && !HasIndex(owner, index)) owner.Execute(sql);
   }
 }
 
@@ -183,6 +185,25 @@ void UpgradeToVersion2(db::Connection& owner) {
   CreateViews(owner);
 }
 
+// --- Version 3: the function group credentials' covering index ---------------
+
+// Puts the current schema's definition of an index in place of the one the
+// site has under that name.
+void RecreateIndex(db::Connection& owner, std::string_view index) {
+  for (auto sql : CurrentStatements()) {
+    if (NameAfter(sql, IndexName()) == index) {
+      owner.Execute("DROP INDEX IF EXISTS " + std::string(index));
+      owner.Execute(sql);
+      return;
+    }
+  }
+  Raise(err::kDatabaseError, "The schema has no index " + std::string(index));
+}
+
+void UpgradeToVersion3(db::Connection& owner) {
+  RecreateIndex(owner, "IX_PanelFunctionGroupCredentials_Credential");
+}
+
 // -----------------------------------------------------------------------------
 
 // Foreign keys off while tables are rebuilt (SQLite changes the setting only
@@ -276,6 +297,7 @@ void UpgradeSite(db::Connection& owner) {
     if (now < 1 || now > kSiteSchemaVersion) RefuseVersion(now);
     if (now < kSiteSchemaVersion) {
       if (now < 2) UpgradeToVersion2(owner);
+      if (now < 3) UpgradeToVersion3(owner);
       CreateMissingIndexes(owner);
       RecordSiteSchemaVersion(owner);
     }

@@ -13,6 +13,9 @@
 //   2  names compare without regard to case in every alphabet (collation
 //      UNICODE_NOCASE, util::CompareNames) instead of SQLite's NOCASE, which
 //      folds the 26 ASCII letters only
+//   3  the credential index of PanelFunctionGroupCredentials holds the group
+//      too: a function group leaving a controller asks, per member, whether
+//      another group stores it there, which the index now answers alone
 #pragma once
 
 #include <memory>
@@ -22,7 +25,7 @@
 
 namespace mdg::database {
 
-inline constexpr long kSiteSchemaVersion = 2;
+inline constexpr long kSiteSchemaVersion = 3;
 
 // The site's version: 1 for a site that records none, 0 for a database that
 // holds no site.

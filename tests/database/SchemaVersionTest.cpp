@@ -59,23 +59,55 @@ std::string Content(db::Connection& c) {
   return all;
 }
 
-std::set<std::string> IndexNames(db::Connection& c) {
-  std::set<std::string> names;
+// An index's columns in order, lower case: "credentialid,controllerid".
+std::string IndexColumns(db::Connection& c, const std::string& index) {
+  if (c.backend() == db::Backend::kPostgres) {
+    std::string def = c.Query(
+                           "SELECT indexdef FROM pg_indexes"
+                           " WHERE schemaname = current_schema() AND indexname = lower(?)",
+                           {index})
+                          .Field("indexdef")
+                          .AsString();
+    const auto open = def.rfind('(');
+    def =
+        open == std::string::npos ? std::string() : def.substr(open + 1, def.rfind(')') - open - 1);
+    std::erase(def, ' ');
+    return def;
+  }
+  std::string columns;
   const db::Recordset rs =
-      c.Query("SELECT name FROM sqlite_master WHERE type = 'index' AND name NOT LIKE 'sqlite_%'");
-  for (const db::Row& row : rs.Rows()) names.insert(row.at(0).AsString());
-  return names;
+      c.Query("SELECT lower(name) FROM pragma_index_info(?) ORDER BY seqno", {index});
+  for (const db::Row& row : rs.Rows()) {
+    columns += (columns.empty() ? "" : ",") + row.at(0).AsString();
+  }
+  return columns;
 }
 
-// The site file of version 1 (before versions were recorded), as the last
-// program of that version made it: three door groups (Zoe, Émile, Åsa), the
-// master door group "Café" with a zone on controller 1, a credential with a
-// function there, the function group "Été" and an operator.
-class VersionOneSite : public ::testing::Test {
+// Every index as "name(columns)", to tell whether a site has the indexes of
+// a site made now, column for column.
+std::set<std::string> Indexes(db::Connection& c) {
+  std::set<std::string> indexes;
+  const db::Recordset rs =
+      c.Query("SELECT name FROM sqlite_master WHERE type = 'index' AND name NOT LIKE 'sqlite_%'");
+  for (const db::Row& row : rs.Rows()) {
+    const std::string name = row.at(0).AsString();
+    indexes.insert(name + "(" + IndexColumns(c, name) + ")");
+  }
+  return indexes;
+}
+
+// Looked up per credential as a function group leaves a controller; the
+// group is in it from version 3 on.
+constexpr const char* kFgCredentialIndex = "IX_PanelFunctionGroupCredentials_Credential";
+constexpr const char* kFgCredentialColumns = "credentialid,controllerid,masterdoorgroupid";
+
+// A kept site file of an earlier version, copied for each test.
+class KeptSite : public ::testing::Test {
  protected:
+  explicit KeptSite(const char* file) : file_(file) {}
   void SetUp() override {
-    dir_ = testing::MakeTempDir("mdg-v1");
-    fs::copy_file(fs::path(MDG_FIXTURES) / "site-v1.db", path());
+    dir_ = testing::MakeTempDir("mdg-kept");
+    fs::copy_file(fs::path(MDG_FIXTURES) / file_, path());
   }
   void TearDown() override { fs::remove_all(dir_); }
   std::string path() const { return (dir_ / "site.db").string(); }
@@ -87,8 +119,43 @@ class VersionOneSite : public ::testing::Test {
   }
 
  private:
+  const char* file_;
   fs::path dir_;
 };
+
+// The site file of version 1 (before versions were recorded), as the last
+// program of that version made it: three door groups (Zoe, Émile, Åsa), the
+// master door group "Café" with a zone on controller 1, a credential with a
+// function there, the function group "Été" and an operator.
+class VersionOneSite : public KeptSite {
+ protected:
+  VersionOneSite() : KeptSite("site-v1.db") {}
+};
+
+// The version 1 site as the program of version 2 upgraded it (its function
+// group credentials looked up by credential and controller only).
+class VersionTwoSite : public KeptSite {
+ protected:
+  VersionTwoSite() : KeptSite("site-v2.db") {}
+};
+
+TEST_F(VersionTwoSite, OpeningGivesTheFunctionGroupCredentialsTheirCoveringIndex) {
+  std::string before;
+  {
+    auto old = OpenAsItIs();
+    ASSERT_EQ(SiteSchemaVersion(*old), 2);
+    ASSERT_EQ(IndexColumns(*old, kFgCredentialIndex), "credentialid,controllerid");
+    before = Content(*old);
+  }
+  auto site = OpenSite("sqlite:" + path());
+  EXPECT_EQ(SiteSchemaVersion(*site), kSiteSchemaVersion);
+  EXPECT_EQ(IndexColumns(*site, kFgCredentialIndex), kFgCredentialColumns);
+  EXPECT_EQ(Content(*site), before);
+  testing::TempSite fresh;
+  EXPECT_EQ(Indexes(*site), Indexes(fresh.owner()));
+  for (const SiteFinding& f : CheckSiteInvariants(*site))
+    ADD_FAILURE() << f.code << ": " << f.message;
+}
 
 TEST_F(VersionOneSite, OpeningUpgradesItAndKeepsEveryRow) {
   std::string before;
@@ -112,7 +179,8 @@ TEST_F(VersionOneSite, OpeningUpgradesItAndKeepsEveryRow) {
       Count(*site, "SELECT COUNT(*) AS n FROM sqlite_master WHERE sql LIKE '%COLLATE NOCASE%'"), 0);
   // The same tables, indexes and view as a site made now.
   testing::TempSite fresh;
-  EXPECT_EQ(IndexNames(*site), IndexNames(fresh.owner()));
+  EXPECT_EQ(Indexes(*site), Indexes(fresh.owner()));
+  EXPECT_EQ(IndexColumns(*site, kFgCredentialIndex), kFgCredentialColumns);
   EXPECT_EQ(Count(*site, "SELECT COUNT(*) AS n FROM view_hostuserfunctions"), 1);
   EXPECT_TRUE(HasColumn(*site, "CredentialLocks", "SessionID"));
   // Names now compare in every alphabet, through the rebuilt indexes.
@@ -211,6 +279,22 @@ TEST_P(SchemaVersionTest, AVersionOneServerSiteTakesTheCollationsNewName) {
   EXPECT_THROW(c.Execute("INSERT INTO DoorGroups (DoorGroupID, DoorGroupName) VALUES (2, ?)",
                          {"CAF\xC3\x89"}),
                VbError);
+}
+
+// A version 2 server site gains the covering index in the upgrade. Made
+// here from a new site whose index is put back as version 2 had it.
+TEST_P(SchemaVersionTest, AVersionTwoServerSiteGainsTheCoveringIndex) {
+  if (!OnPostgres()) GTEST_SKIP() << "the SQLite site of version 2 is a kept file (above)";
+  db::Connection& c = site().owner();
+  c.Execute(std::string("DROP INDEX ") + kFgCredentialIndex);
+  c.Execute(std::string("CREATE INDEX ") + kFgCredentialIndex +
+            " ON PanelFunctionGroupCredentials (CredentialID, ControllerID)");
+  c.Execute("UPDATE SiteSchema SET Version = 2");
+
+  UpgradeSite(c);
+
+  EXPECT_EQ(SiteSchemaVersion(c), kSiteSchemaVersion);
+  EXPECT_EQ(IndexColumns(c, kFgCredentialIndex), kFgCredentialColumns);
 }
 
 MDG_ON_BOTH_BACKENDS(SchemaVersionTest);
