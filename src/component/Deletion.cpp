@@ -90,7 +90,6 @@ bool TolvekMasterDoorGroup::DeleteMasterDoorGroup() {
   const Long id = GetMasterDoorGroupID();
 
   constexpr const char* kCaller = "DeleteMasterDoorGroup";
-  const LogFileHold log;  // a line per queued row: the file stays open
   bool committed = false;
   const Outcome outcome = Guard(ComponentLocation(kCaller), id, Outcome::kCancelled, [&] {
     host::IHostClient& host = Host();
@@ -131,7 +130,9 @@ bool TolvekMasterDoorGroup::DeleteMasterDoorGroup() {
 
     // Every question is answered and the locks are held: from here the
     // deletion changes the database as one unit, so a failure leaves
-    // neither queued downloads nor half-deleted rows behind.
+    // neither queued downloads nor half-deleted rows behind. It writes a
+    // log line per queued row, so the file stays open until it ends.
+    const LogFileHold log;
     db::Transaction tx(Db());
     const std::vector<MasterAccessZoneEntry> zones = ZonesOf(id);
     ResetTransactionIDs();

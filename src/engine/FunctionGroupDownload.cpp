@@ -107,6 +107,7 @@ void UpdateFunctionGroups(Integer ChangeMode, Long ControllerID, Byte MasterAcce
             if (!allocated) {
               const std::string text = "No Function Group Index is available for Controller " +
                                        std::to_string(ControllerID);
+              FlushLogFile();  // the log shows the save so far while the box waits
               TheUi().MsgBox(text, ui::Buttons::kOKOnly, ui::Icon::kCritical,
                              "Tolvek Master Door Group");
               // The rest of the extensions cannot be stored either, and a

@@ -1,6 +1,9 @@
 // The component's error boundary: Guarded() with the host client object of
 // the running request (ComponentState::NTConnection).
 //
+// An error caught here first writes out the log's buffered records, so that
+// the log shows every line up to the error however the report goes on.
+//
 // An error caught inside an operation's write transaction also marks that
 // transaction failed, whatever the procedure that caught it returns: going on
 // after a failed write would leave the site half changed, so the operation's
@@ -12,6 +15,7 @@
 
 #include "platform/errors/Boundary.h"
 #include "services/ComponentState.h"
+#include "services/Logging.h"
 
 namespace mdg {
 
@@ -25,6 +29,7 @@ R Guard(const std::string& location, Long id, R failure, F&& body) {
     try {
       return std::forward<F>(body)();
     } catch (...) {
+      FlushLogFile();
       FailOpenWrite();
       throw;
     }
@@ -37,6 +42,7 @@ void GuardVoid(const std::string& location, Long id, F&& body) {
     try {
       std::forward<F>(body)();
     } catch (...) {
+      FlushLogFile();
       FailOpenWrite();
       throw;
     }

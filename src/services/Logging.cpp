@@ -91,6 +91,10 @@ LogFileHold::~LogFileHold() {
   }
 }
 
+void FlushLogFile() noexcept {
+  if (std::FILE* f = Held().file) std::fflush(f);
+}
+
 std::filesystem::path LogFilePath() {
   return LogFolder(util::ProgramFolder()) / kLogFileName;
 }

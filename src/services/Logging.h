@@ -24,11 +24,17 @@ inline constexpr const char* kLogFileName = "MasterDoorGroup.log";
 std::filesystem::path LogFolder(const std::filesystem::path& program_folder);
 std::filesystem::path LogFilePath();
 void WriteToLogFile(const std::string& text);
+// Writes out the records a LogFileHold has buffered, so that the file shows
+// every line up to an error while the error is reported. Never throws.
+void FlushLogFile() noexcept;
 
 // Keeps the log file open while it lives, so that a save writing a line per
 // queued row does not open and close the file for each. Holds nest: the
 // first opens the file, the last closes it. Records are buffered meanwhile
-// and reach the file when the buffer fills and when the last hold ends.
+// and reach the file when the buffer fills, when an error is caught (the
+// component's error boundary calls FlushLogFile before it reports) and when
+// the last hold ends. A hold spans work, never a question to the operator:
+// what is buffered would wait for the answer.
 class LogFileHold {
  public:
   LogFileHold();

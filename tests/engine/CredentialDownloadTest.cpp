@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/MMasterDoorGroup.h"
+#include "services/Logging.h"
 #include "testsupport/BackendTest.h"
 #include "testsupport/CatalogOverride.h"
 #include "testsupport/EngineFixture.h"
@@ -256,9 +257,10 @@ TEST_P(CredentialDownloadTest, TransactionIsRecordedEvenWhenNoCredentialQualifie
   EXPECT_THAT(State().TransactionIDs.items(), ElementsAreArray({-1, 1000}));
 }
 
-TEST_P(CredentialDownloadTest, FailedRowLeavesNothingQueuedUnderAnUnclosedTransaction) {
-  // The second credential comes back with a NULL flag.
-  env.connection->SetProcedureCatalog(testing::CatalogOverriding(
+// The function group's credentials come back with a last row whose flag is
+// NULL: that row cannot be read, after credential 6 was queued.
+void FailAfterTheSiteRows(db::Connection& conn) {
+  conn.SetProcedureCatalog(testing::CatalogOverriding(
       "SL_MDG_FetchUserCredentialsByMasterDoorGroupThroughFGtoAdd",
       [](db::Connection& conn, const db::Args& args, db::OutputValues& out) {
         db::Recordset site = testing::SiteProcedure(
@@ -267,6 +269,10 @@ TEST_P(CredentialDownloadTest, FailedRowLeavesNothingQueuedUnderAnUnclosedTransa
         rows.push_back({db::Value(9), db::Value(), db::Value(1)});
         return db::Recordset(site.Columns(), rows);
       }));
+}
+
+TEST_P(CredentialDownloadTest, FailedRowLeavesNothingQueuedUnderAnUnclosedTransaction) {
+  FailAfterTheSiteRows(*env.connection);
 
   UpdateUserCredentialsInFG(kChangeAdd, kController, kGroup);
 
@@ -276,6 +282,25 @@ TEST_P(CredentialDownloadTest, FailedRowLeavesNothingQueuedUnderAnUnclosedTransa
   ASSERT_EQ(env.host->CallsTo("LogError").size(), 1u);
   EXPECT_EQ(env.host->CallsTo("LogError")[0].args[0], "12");
   EXPECT_EQ(env.host->CallsTo("LogError")[0].args[2], "MMasterDoorGroup:UpdateUserCredentialsInFG");
+}
+
+// A save keeps the log open and buffers its lines; one that fails still
+// shows every line up to the error while the error is reported (the host
+// may stop the program there), and every later one once the save ends.
+TEST_P(CredentialDownloadTest, ASaveThatFailsHasWrittenEveryLogLineByTheErrorReport) {
+  FailAfterTheSiteRows(*env.connection);
+  std::vector<std::string> at_report;
+  env.host->on_log_error = [&] { at_report = env.LogLines(); };
+  {
+    const LogFileHold save;
+    UpdateUserCredentialsInFG(kChangeAdd, kController, kGroup);
+    ASSERT_EQ(env.host->CallsTo("LogError").size(), 1u);
+    EXPECT_THAT(at_report, Contains("After executing 'SL_MDG_BatchCreatePanelCredentialZone_FG'"));
+    EXPECT_THAT(at_report,
+                Contains("Added command: ADD_CREDENTIAL, CredentialID = 6 to controller id = 5"));
+    WriteToLogFile("the save goes on after the error");
+  }
+  EXPECT_THAT(env.LogLines(), Contains("the save goes on after the error"));
 }
 
 MDG_ON_BOTH_BACKENDS(CredentialDownloadTest);

@@ -72,6 +72,7 @@ void RecordingHost::LogError(Long id, const ErrorInfo& error, const std::string&
   errors.push_back(error);
   Record("LogError", {std::to_string(id), std::to_string(error.number), location,
                       std::to_string(line), std::to_string(reserved), error.description});
+  if (on_log_error) on_log_error();
 }
 
 void RecordingHost::LogEvent(const std::string& text, const std::string& component, Long id,

@@ -7,6 +7,7 @@
 // was asked for with which values.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -38,6 +39,9 @@ class RecordingHost : public host::IHostClient, public host::IParent, public hos
   std::string lock_holder = "Locked by Operator2";
   std::string lock_holder_detail = "on workstation WS2";
   Long next_transaction_id = 1000;
+  // Runs as each LogError arrives, after it is recorded: a test's look at
+  // what the world holds while an error is being reported.
+  std::function<void()> on_log_error;
 
   // --- what the component did ---
   std::vector<HostCall> calls;
