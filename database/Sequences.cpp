@@ -31,15 +31,18 @@ Long NextInSequence(db::Connection& conn, Sequence sequence) {
   const SequenceRow row = RowOf(sequence);
   std::optional<db::Transaction> own;
   if (!conn.InTransaction()) own.emplace(conn);
-  if (conn.Execute("UPDATE HostSequences SET LastValue = LastValue + 1 WHERE SequenceName = ?",
-                   {db::Value(row.name)}) == 0) {
-    const Long last = conn.Query(row.start_after)["n"].AsLong();
+  db::Recordset stepped = conn.Query(
+      "UPDATE HostSequences SET LastValue = LastValue + 1 WHERE SequenceName = ?"
+      " RETURNING LastValue",
+      {db::Value(row.name)});
+  Long next = 0;
+  if (!stepped.IsEOF()) {
+    next = stepped["LastValue"].AsLong();
+  } else {
+    next = conn.Query(row.start_after)["n"].AsLong() + 1;
     conn.Execute("INSERT INTO HostSequences (SequenceName, LastValue) VALUES (?, ?)",
-                 {db::Value(row.name), db::Value(last + 1)});
+                 {db::Value(row.name), db::Value(next)});
   }
-  const Long next = conn.Query("SELECT LastValue FROM HostSequences WHERE SequenceName = ?",
-                               {db::Value(row.name)})["LastValue"]
-                        .AsLong();
   if (own) own->Commit();
   return next;
 }
