@@ -7,6 +7,7 @@
 #include <string>
 
 #include "database/SchemaVersion.h"
+#include "database/ServerSite.h"
 #include "platform/db/Transaction.h"
 #include "platform/errors/Error.h"
 
@@ -90,7 +91,8 @@ void CreateSiteSchema(db::Connection& owner) {
     owner.Execute(kServerNoCase);
     owner.Execute(kServerNextKey);
   }
-  owner.Execute(kRoleTable);
+  // A server keeps the role as a login role (ServerSite.h).
+  if (owner.backend() != db::Backend::kPostgres) owner.Execute(kRoleTable);
   for (auto sql : SiteTableStatements()) ExecuteSchemaStatement(owner, sql);
   for (auto sql : HostTableStatements()) ExecuteSchemaStatement(owner, sql);
   RecordSiteSchemaVersion(owner);
@@ -99,6 +101,10 @@ void CreateSiteSchema(db::Connection& owner) {
 }
 
 void SetApplicationRolePassword(db::Connection& owner, std::string_view password, HashCost cost) {
+  if (owner.backend() == db::Backend::kPostgres) {
+    SetServerApplicationLogin(owner, password);
+    return;
+  }
   if (sodium_init() < 0) Raise(err::kAutomationError, "The cipher library cannot start");
   char hash[crypto_pwhash_STRBYTES];
   const auto ops =

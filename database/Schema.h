@@ -29,7 +29,8 @@ inline constexpr std::string_view kApplicationRole = "Quorvane Users";
 // on an empty database.
 void CreateSiteSchema(db::Connection& owner);
 
-// Stores the role's password as a salted hash. Fast hashing is for test
+// Stores the role's password as a salted hash (on a server: sets the site's
+// login role and its password, ServerSite.h). Fast hashing is for test
 // fixtures only; real sites use the interactive cost.
 enum class HashCost { kInteractive, kTestOnly };
 void SetApplicationRolePassword(db::Connection& owner, std::string_view password,

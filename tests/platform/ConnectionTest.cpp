@@ -156,7 +156,17 @@ TEST_P(ConnectionTest, AMissingDatabaseIsRefused) {
   const std::string missing =
       OnPostgres() ? testing::PostgresServer::Shared()->ConnectionString("no_such_site")
                    : "sqlite:" + (site().dir() / "missing.db").string();
-  EXPECT_EQ(ErrorNumberOf([&] { Connection::Open(missing); }), err::kDatabaseError);
+  // A component connection to a server logs in when it enters the role.
+  EXPECT_EQ(ErrorNumberOf([&] {
+              Connection::Open(missing)->EnterApplicationRole(database::kApplicationRole,
+                                                              testing::kTestRolePassword);
+            }),
+            err::kDatabaseError);
+  if (OnPostgres()) {
+    OpenOptions as_owner;
+    as_owner.owner = true;
+    EXPECT_EQ(ErrorNumberOf([&] { Connection::Open(missing, as_owner); }), err::kDatabaseError);
+  }
   EXPECT_FALSE(std::filesystem::exists(site().dir() / "missing.db"));
 }
 
@@ -369,10 +379,21 @@ TEST(ConnectionOpenTest, UnreachableServersAreRefusedWithoutShowingThePassword) 
       "host=" + dir.string() + " port=5999 dbname=site user=mdg password=" + secret,
       "postgresql://mdg:" + secret + "@/site?host=" + dir.string() + "&port=5999",
   };
+  // The owner connects at once; a component connection when it logs in as
+  // the application role (with a password of its own, which no text shows
+  // either).
+  OpenOptions as_owner;
+  as_owner.owner = true;
+  const std::string role_password = "Role-Secret-4242";
   for (const std::string& s : strings) {
-    const std::string text = ErrorTextOf([&] { Connection::Open(s); });
-    EXPECT_NE(text.find("Cannot connect"), std::string::npos) << text;
-    EXPECT_EQ(text.find(secret), std::string::npos) << text;
+    for (const std::string& text :
+         {ErrorTextOf([&] { Connection::Open(s, as_owner); }), ErrorTextOf([&] {
+            Connection::Open(s)->EnterApplicationRole(database::kApplicationRole, role_password);
+          })}) {
+      EXPECT_NE(text.find("Cannot connect"), std::string::npos) << text;
+      EXPECT_EQ(text.find(secret), std::string::npos) << text;
+      EXPECT_EQ(text.find(role_password), std::string::npos) << text;
+    }
   }
   std::filesystem::remove_all(dir);
 }

@@ -161,6 +161,17 @@ bool PostgresServer::Start(std::string& why) {
     why = "initdb failed: " + Tail(log);
     return false;
   }
+  // The superuser (the tests' database owner) logs in without a password;
+  // every other login, the sites' application roles among them, must give
+  // its SCRAM password, so a wrong one is refused as on a real server.
+  {
+    std::ofstream hba(data / "pg_hba.conf", std::ios::trunc);
+    hba << "local all " << kSuperuser << " trust\nlocal all all scram-sha-256\n";
+    if (!hba) {
+      why = "cannot write pg_hba.conf";
+      return false;
+    }
+  }
   const std::string options = "-c listen_addresses='' -c unix_socket_directories='" +
                               dir_.string() +
                               "' -c fsync=off -c synchronous_commit=off -c full_page_writes=off"
@@ -192,6 +203,10 @@ void PostgresServer::Stop() {
     fs::remove_all(dir_, ec);
     dir_.clear();
   }
+}
+
+std::filesystem::path PostgresServer::LogFile() const {
+  return dir_ / "postgres.log";
 }
 
 PostgresServer::~PostgresServer() {

@@ -5,7 +5,9 @@
 // tests use it.
 //
 // When the test program runs as root, the cluster belongs to the
-// unprivileged user "nobody" (the server refuses to run as root).
+// unprivileged user "nobody" (the server refuses to run as root). Its
+// superuser logs in without a password; every other login needs its SCRAM
+// password.
 // The binaries are taken from MDG_PG_BIN, else Debian's
 // /usr/lib/postgresql/<version>/bin, else the PATH. Without them, tests that
 // need a server skip with the reason:
@@ -36,6 +38,9 @@ class PostgresServer {
   void DropDatabase(const std::string& name);
   // Runs one statement as the superuser in the "postgres" database; raises on failure.
   void Admin(const std::string& sql) const;
+
+  // The server's own log (what it logs of connections and statements).
+  std::filesystem::path LogFile() const;
 
   void Stop();
   ~PostgresServer();

@@ -55,6 +55,8 @@ TempSite::TempSite(db::Backend backend) : backend_(backend), dir_(MakeTempDir("m
     PostgresServer& server = RequireServer();
     database_ = server.CreateDatabase(SiteTemplate(server));
     owner_ = db::Connection::Open(connection_string(), options);
+    // The application role is a login role named after the database.
+    database::SetApplicationRolePassword(*owner_, kTestRolePassword, database::HashCost::kTestOnly);
     return;
   }
   owner_ = db::Connection::Open(connection_string(), options);

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "platform/db/ConnectionString.h"
+#include "platform/db/ServerLogin.h"
 #include "platform/errors/Error.h"
 
 namespace mdg::db {
@@ -83,12 +84,47 @@ std::shared_ptr<const ProcedureCatalog> InstalledProcedureCatalog() {
   return CatalogSlot();
 }
 
+namespace {
+
+// A component connection to a server before it has logged in as the
+// application role: it has no session yet, and every statement is refused.
+class NotLoggedIn final : public Driver {
+ public:
+  explicit NotLoggedIn(std::string location) : location_(std::move(location)) {}
+  Backend backend() const override { return Backend::kPostgres; }
+  std::string Location() const override { return location_; }
+  long Run(std::string_view, const Args&, Recordset*) override { Refuse(); }
+  void Begin(bool) override { Refuse(); }
+  void Control(std::string_view) override { Refuse(); }
+  void ControlQuietly(const char*) noexcept override {}
+  bool InTransaction() const override { return false; }
+  void SetCommandTimeout(int) override {}
+  std::int64_t LastInsertRowId() const override { Refuse(); }
+  void LimitGrowth(std::int64_t) override { Refuse(); }
+
+ private:
+  [[noreturn]] static void Refuse() {
+    throw DriverError{"The connection has not logged in to the server", false, false};
+  }
+  std::string location_;
+};
+
+}  // namespace
+
 std::unique_ptr<Connection> Connection::Open(std::string_view connection_string,
                                              OpenOptions options) {
   const ConnectionTarget target = ParseConnectionString(connection_string);
-  std::unique_ptr<Driver> driver = target.backend == Backend::kSqlite
-                                       ? OpenSqliteDriver(target.target, options.owner)
-                                       : OpenPostgresDriver(target.target, 15);
+  std::unique_ptr<Driver> driver;
+  if (target.backend == Backend::kSqlite) {
+    driver = OpenSqliteDriver(target.target, options.owner);
+  } else if (options.owner) {
+    driver = OpenPostgresDriver(target.target, 15);
+  } else {
+    // A component connection logs in as the site's application role, whose
+    // password it is given only when it enters the role.
+    const ServerAddress address = ParseServerAddress(target.target);
+    driver = std::make_unique<NotLoggedIn>(address.database + "@" + address.host);
+  }
   auto catalog = options.catalog ? options.catalog : InstalledProcedureCatalog();
   std::unique_ptr<Connection> conn(new Connection(std::move(driver), std::string(connection_string),
                                                   options.owner, std::move(catalog)));
@@ -338,9 +374,21 @@ void Connection::EndGuard(bool nested, bool by_error) noexcept {
   guard_ = GuardState{};
 }
 
+std::string Connection::PasswordVerifier(std::string_view role, std::string_view password) {
+  try {
+    return driver_->PasswordVerifier(role, password);
+  } catch (const DriverError& e) {
+    RaiseDbError(e);
+  }
+}
+
 void Connection::EnterApplicationRole(std::string_view role, std::string_view password) {
   static constexpr std::string_view kFailed =
       "Application role activation failed: the role does not exist or the password is wrong";
+  if (backend() == Backend::kPostgres) {
+    LogInAs(role, password, "Application role activation failed");
+    return;
+  }
   if (sodium_init() < 0) Raise(err::kDatabaseError, "The cipher library cannot start");
   Recordset rows;
   ++stats_.statements;
@@ -361,6 +409,31 @@ void Connection::EnterApplicationRole(std::string_view role, std::string_view pa
     Proven().Remember(hash, password);
   }
   role_entered_ = true;
+}
+
+// On a server the application role is a login role of the site's own
+// (ServerLogin.h): entering it is logging in as it, on a new session that
+// replaces the connection's first one.
+void Connection::LogInAs(std::string_view role, std::string_view password,
+                         std::string_view failed) {
+  if (guard_.depth > 0 || driver_->InTransaction()) {
+    Raise(err::kDatabaseError, "The application role cannot be entered inside a transaction");
+  }
+  role_entered_ = false;
+  const std::string conninfo = ParseConnectionString(connection_string_).target;
+  const std::string login = ServerLoginRole(role, ParseServerAddress(conninfo).database);
+  const ServerLogin credentials{login, password};
+  ++stats_.statements;
+  try {
+    driver_ = OpenPostgresDriver(conninfo, connection_timeout_, &credentials);
+  } catch (const VbError& e) {
+    // The server's text (a wrong password, a missing database) names the
+    // role, never the password.
+    Raise(err::kDatabaseError, std::string(failed) + ": " + e.description());
+  }
+  path_ = driver_->Location();
+  role_entered_ = true;
+  SetCommandTimeout(command_timeout_);
 }
 
 }  // namespace mdg::db

@@ -7,7 +7,8 @@
 // name, always with bound parameters: no value is ever spliced into SQL text.
 // A connection opened for the component (not as the database owner) refuses
 // every statement until it has entered the application role with the right
-// password.
+// password. On a server the application role is a login role of the site
+// (ServerLogin.h): such a connection logs in only when it enters the role.
 //
 // Opening sets the busy timeout before anything is read, so an open waits for
 // another workstation's write like any statement does. An SQLite file the
@@ -114,6 +115,9 @@ class Connection {
   // never does).
   void EnterApplicationRole(std::string_view role, std::string_view password);
   bool InApplicationRole() const { return role_entered_; }
+  // On a server: the SCRAM verifier of a login role's password, made on this
+  // side, so that a statement setting the password never holds it.
+  std::string PasswordVerifier(std::string_view role, std::string_view password);
 
   // Seconds a statement waits for a lock held by another connection; 0 waits
   // without limit.
@@ -192,6 +196,7 @@ class Connection {
   Connection(std::unique_ptr<Driver> driver, std::string connection_string, bool owner,
              std::shared_ptr<const ProcedureCatalog> catalog);
   void RequireAccess() const;
+  void LogInAs(std::string_view role, std::string_view password, std::string_view failed);
   // Raises the run-time error of a driver's error; one that ends a
   // transaction, or leaves none open, ends the open guards' transaction.
   [[noreturn]] void RaiseDbError(const DriverError& error);

@@ -65,11 +65,25 @@ class Driver {
   virtual std::int64_t LastInsertRowId() const = 0;
   // Lets the database grow by at most `bytes` more; negative lifts it.
   virtual void LimitGrowth(std::int64_t bytes) = 0;
+  // The server's SCRAM verifier of a login role's password, made on this
+  // side, so that the clear password is never sent in a statement.
+  virtual std::string PasswordVerifier(std::string_view /*role*/, std::string_view /*password*/) {
+    throw DriverError{"This database has no login roles", false, false};
+  }
+};
+
+// Who a server connection logs in as, instead of the connection string's user.
+struct ServerLogin {
+  std::string_view user;
+  std::string_view password;
 };
 
 // Opens an SQLite file; `owner` creates it (readable by its owner only).
 std::unique_ptr<Driver> OpenSqliteDriver(const std::string& path, bool owner);
-// Connects to a PostgreSQL server (a libpq URI or keyword string).
-std::unique_ptr<Driver> OpenPostgresDriver(const std::string& conninfo, int connect_timeout);
+// Connects to a PostgreSQL server (a libpq URI or keyword string), as the
+// string's user or, when given, as `login` (its password passed apart from
+// the string).
+std::unique_ptr<Driver> OpenPostgresDriver(const std::string& conninfo, int connect_timeout,
+                                           const ServerLogin* login = nullptr);
 
 }  // namespace mdg::db

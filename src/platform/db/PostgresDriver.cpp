@@ -17,6 +17,7 @@
 // - a lost server connection ends the transaction.
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -24,6 +25,7 @@
 
 #include "platform/db/Driver.h"
 #include "platform/db/NumberedPlaceholders.h"
+#include "platform/db/ServerLogin.h"
 #include "platform/errors/Error.h"
 
 namespace mdg::db {
@@ -201,6 +203,17 @@ class PostgresDriver final : public Driver {
   void LimitGrowth(std::int64_t) override {
     Raise(err::kDatabaseError, "A PostgreSQL database's size is limited by its server");
   }
+  std::string PasswordVerifier(std::string_view role, std::string_view password) override {
+    const std::string r(role), p(password);
+    char* verifier = PQencryptPasswordConn(pg_, p.c_str(), r.c_str(), "scram-sha-256");
+    if (verifier == nullptr) {
+      throw DriverError{"Cannot make the password's verifier: " + std::string(PQerrorMessage(pg_)),
+                        false, false};
+    }
+    std::string text = verifier;
+    PQfreemem(verifier);
+    return text;
+  }
 
  private:
   // A statement's text with `$N` placeholders and its values as libpq takes
@@ -374,16 +387,28 @@ void IgnoreNotice(void*, const char*) {}
 
 }  // namespace
 
-std::unique_ptr<Driver> OpenPostgresDriver(const std::string& conninfo, int connect_timeout) {
-  // The string's own settings win, except the encoding: text is UTF-8.
+std::unique_ptr<Driver> OpenPostgresDriver(const std::string& conninfo, int connect_timeout,
+                                           const ServerLogin* login) {
+  // The string's own settings win, except the encoding (text is UTF-8) and
+  // the login: later keys override what the string says.
   const std::string timeout = std::to_string(connect_timeout > 0 ? connect_timeout : 0);
-  const char* keys[] = {"connect_timeout", "dbname", "client_encoding", nullptr};
-  const char* values[] = {timeout.c_str(), conninfo.c_str(), "UTF8", nullptr};
-  PGconn* pg = PQconnectdbParams(keys, values, 1);
+  const std::string user = login ? std::string(login->user) : std::string();
+  std::string password = login ? std::string(login->password) : std::string();
+  std::vector<const char*> keys = {"connect_timeout", "dbname", "client_encoding"};
+  std::vector<const char*> values = {timeout.c_str(), conninfo.c_str(), "UTF8"};
+  if (login) {
+    keys.insert(keys.end(), {"user", "password"});
+    values.insert(values.end(), {user.c_str(), password.c_str()});
+  }
+  keys.push_back(nullptr);
+  values.push_back(nullptr);
+  PGconn* pg = PQconnectdbParams(keys.data(), values.data(), 1);
+  std::fill(password.begin(), password.end(), '\0');
   if (pg == nullptr) Raise(err::kDatabaseError, "Cannot connect to the database server");
   if (PQstatus(pg) != CONNECTION_OK) {
-    // libpq's message names the server, never the password.
-    std::string msg = PQerrorMessage(pg);
+    // libpq's message names the server, never the password; a malformed
+    // string's may quote the string.
+    std::string msg = HidePasswords(PQerrorMessage(pg), conninfo);
     PQfinish(pg);
     while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
     Raise(err::kDatabaseError, "Cannot connect to the database server: " + msg);
