@@ -97,7 +97,9 @@ void CreateSiteSchema(db::Connection& owner) {
   for (auto sql : HostTableStatements()) ExecuteSchemaStatement(owner, sql);
   RecordSiteSchemaVersion(owner);
   tx.Commit();
-  UseWriteAheadLog(owner);
+  // SQLite changes the journal mode outside a transaction only; a caller
+  // that makes the whole site in one does it after its commit.
+  if (!owner.InTransaction()) UseWriteAheadLog(owner);
 }
 
 void SetApplicationRolePassword(db::Connection& owner, std::string_view password, HashCost cost) {

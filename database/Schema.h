@@ -24,9 +24,12 @@ std::vector<std::string_view> HostTableStatements();
 // The application role every component connection must enter.
 inline constexpr std::string_view kApplicationRole = "Quorvane Users";
 
-// Creates every table, index and view and records the schema's version; an
-// SQLite site writes ahead (UseWriteAheadLog). REQUIRES: an owner connection
-// on an empty database.
+// Creates every table, index and view and records the schema's version, in
+// one transaction (on a server the application role is a login role, not a
+// table: ServerSite.h). An SQLite site writes ahead (UseWriteAheadLog);
+// inside a caller's transaction SQLite cannot switch, and the caller calls
+// UseWriteAheadLog after its commit. REQUIRES: an owner connection on an
+// empty database.
 void CreateSiteSchema(db::Connection& owner);
 
 // Stores the role's password as a salted hash (on a server: sets the site's

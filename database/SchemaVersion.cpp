@@ -31,6 +31,21 @@ long Count(db::Connection& conn, std::string_view sql, const db::Args& args) {
             ". Open the site with the newer program; nothing was changed");
 }
 
+// The application role changes rows, never tables (on a server its login
+// has no right to): the site's owner upgrades it.
+[[noreturn]] void RefuseUpgradeInRole(const db::Connection& conn, long found) {
+  Raise(err::kDatabaseError,
+        "The site database has schema version " + std::to_string(found) +
+            "; this program needs version " + std::to_string(kSiteSchemaVersion) +
+            " and upgrades a site only as the database's owner, which this connection is not" +
+            (OnServer(conn) ? " (it is the site's application role, whose login may change rows "
+                              "but not tables). Open the site once with a connection string "
+                              "naming the owner's login, the one that made the site (mdg upgrade "
+                              "--db postgresql://OWNER@HOST/DATABASE)"
+                            : ". Open the site file once as its owner") +
+            "; nothing was changed");
+}
+
 // The first word after `prefix` in a schema statement ("CREATE VIEW x ...").
 std::string NameAfter(std::string_view sql, const std::regex& prefix) {
   std::match_results<std::string_view::const_iterator> m;
@@ -306,12 +321,20 @@ void UpgradeSite(db::Connection& owner) {
   UseWriteAheadLog(owner);
 }
 
-std::unique_ptr<db::Connection> OpenSite(std::string_view connection_string) {
+std::unique_ptr<db::Connection> OpenSite(std::string_view connection_string,
+                                          std::optional<std::string_view> role_password) {
   db::OpenOptions options;
-  options.owner = true;
-  auto owner = db::Connection::Open(connection_string, options);
-  UpgradeSite(*owner);
-  return owner;
+  options.owner = !role_password;
+  auto conn = db::Connection::Open(connection_string, options);
+  if (!role_password) {
+    UpgradeSite(*conn);
+    return conn;
+  }
+  conn->EnterApplicationRole(kApplicationRole, *role_password);
+  const long found = SiteSchemaVersion(*conn);
+  if (found < 1 || found > kSiteSchemaVersion) RefuseVersion(found);
+  if (found < kSiteSchemaVersion) RefuseUpgradeInRole(*conn, found);
+  return conn;
 }
 
 }  // namespace mdg::database

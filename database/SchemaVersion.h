@@ -19,6 +19,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "platform/db/Connection.h"
@@ -47,9 +48,19 @@ void UpgradeSite(db::Connection& owner);
 // the log's memory between processes leaves the site as it was.
 void UseWriteAheadLog(db::Connection& owner);
 
-// Opens the site as its owner and upgrades it. Every program that opens a
-// site for its work (the host, the command-line tool) opens it here.
-std::unique_ptr<db::Connection> OpenSite(std::string_view connection_string);
+// Opens the site and checks its version. Every program that opens a site
+// for its work (the host, the command-line tool) opens it here.
+//
+// Without a password the connection is the database's owner's (a site
+// file's, or the connection string's login on a server) and an older site is
+// upgraded (UpgradeSite). With the application role's password the
+// connection enters the role (on a server: logs in as the site's login role,
+// ServerSite.h), which may change rows but never tables: an older site is
+// then refused, saying that its owner must open it once, and a newer one is
+// refused as UpgradeSite refuses it.
+std::unique_ptr<db::Connection> OpenSite(
+    std::string_view connection_string,
+    std::optional<std::string_view> role_password = std::nullopt);
 
 // Whether the site has the table (the column, the index). These read the
 // database's catalog, so they never raise inside a transaction.

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "host/client/CommonLibrary.h"
+#include "host/client/SiteLocation.h"
 #include "platform/errors/Error.h"
 #include "services/ComponentState.h"
 #include "services/DatabaseConnection.h"
@@ -13,7 +14,7 @@ AdminSession LogOn(const AdminOptions& options) {
   AdminSession session;
   session.site = PrepareSite(options);
   const AdminSite& site = session.site;
-  const std::string connection_string = "sqlite:" + site.database_file;
+  const std::string connection_string = hostapp::SiteConnectionString(site.database_file);
   session.host_client =
       std::make_shared<hostapp::HostClient>(connection_string, site.operator_name, site.settings);
   const hostapp::HostSettings settings = site.settings;

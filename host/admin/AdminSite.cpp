@@ -23,7 +23,7 @@ AdminSite PrepareSite(const AdminOptions& options) {
   site.database_file = options.database_file;
   const bool default_site = site.database_file.empty();
   if (default_site) site.database_file = hostapp::DefaultSiteFile().string();
-  if (!fs::exists(site.database_file)) {
+  if (!hostapp::IsServerSite(site.database_file) && !fs::exists(site.database_file)) {
     if (!default_site) {
       Raise(err::kAutomationError, "There is no site database " + site.database_file +
                                        " (mdg init --db FILE creates one)");
@@ -38,11 +38,13 @@ AdminSite PrepareSite(const AdminOptions& options) {
   try {
     hostapp::CheckClientFiles(site.settings);
   } catch (const VbError& e) {
-    Raise(err::kAutomationError,
-          "Cannot open the site " + site.database_file + ": " + e.description());
+    Raise(err::kAutomationError, "Cannot open the site " +
+                                     hostapp::ShownSiteName(site.database_file) + ": " +
+                                     e.description());
   }
-  site.operator_name = options.operator_name.empty() ? hostapp::FirstOperator(site.database_file)
-                                                     : options.operator_name;
+  site.operator_name = options.operator_name.empty()
+                           ? hostapp::FirstOperator(site.database_file, site.settings)
+                           : options.operator_name;
   return site;
 }
 

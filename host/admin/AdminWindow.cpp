@@ -21,6 +21,8 @@
 #include "dialogs/FWarning.h"
 #include "dialogs/Forms.h"
 #include "host/client/DoorGroupChange.h"
+#include "host/client/SiteConnection.h"
+#include "host/client/SiteLocation.h"
 #include "platform/errors/Error.h"
 #include "services/ComponentState.h"
 
@@ -50,14 +52,14 @@ AdminWindow::AdminWindow(qt::QtUi& ui, std::string database_file,
                          std::unique_ptr<db::Connection> site)
     : ui_(ui),
       database_file_(std::move(database_file)),
-      connection_string_("sqlite:" + database_file_),
+      connection_string_(hostapp::SiteConnectionString(database_file_)),
       client_(std::move(client)),
       parent_(std::make_shared<hostapp::HostParent>(kWindowHandle)),
       site_(std::move(site)) {
   setObjectName(QStringLiteral("adminWindow"));
   BuildWidgets();
   BuildMenus();
-  setWindowTitle(tr("Master door groups - %1").arg(Q(database_file_)));
+  setWindowTitle(tr("Master door groups - %1").arg(Q(hostapp::ShownSiteName(database_file_))));
   ui_.RegisterWindow(kWindowHandle, this);
   parent_->SetCallBackHandler(
       [this](const std::string& type, Long id, const std::string& action, const std::string& text) {
@@ -328,9 +330,8 @@ void AdminWindow::SaveAsGroup() {
 
 db::Connection& AdminWindow::Owner() {
   if (owner_ == nullptr) {
-    db::OpenOptions options;
-    options.owner = true;
-    owner_ = db::Connection::Open(connection_string_, options);
+    owner_ = hostapp::OpenSiteConnection(connection_string_,
+                                         hostapp::SettingsForSite(database_file_));
   }
   return *owner_;
 }

@@ -116,8 +116,9 @@ class AdminWindow : public QMainWindow {
   void OnCallBack(const std::string& type, Long id, const std::string& action,
                   const std::string& text);
 
-  // The host's own connection, as the database owner, for the changes the
-  // host makes itself (a door group's zones).
+  // The host's own connection (a site file's owner; on a server, the site's
+  // application role) for the changes the host makes itself (a door
+  // group's zones).
   db::Connection& Owner();
   void OpenSite();
   void About();

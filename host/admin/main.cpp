@@ -1,6 +1,6 @@
 // mdg-admin: the reference host's admin window.
 //
-//   mdg-admin [--db FILE] [--operator NAME] [--customize]
+//   mdg-admin [--db SITE] [--operator NAME] [--customize]
 //
 // Without --db it opens the default site (MDG_DB, the tools' config file,
 // else the demo site, created when missing as `mdg demo` does); without
@@ -42,10 +42,11 @@ admin::AdminOptions ParseOptions(const QCoreApplication& app) {
   parser.addHelpOption();
   parser.addVersionOption();
   const QCommandLineOption db({"d", "db"},
-                              QStringLiteral("The site database file (default: $MDG_DB, the db "
+                              QStringLiteral("The site: its database file, or a PostgreSQL "
+                                             "connection string (default: $MDG_DB, the db "
                                              "line of ~/.config/mdg/mdg.conf, else the demo "
                                              "site, created when missing)."),
-                              QStringLiteral("FILE"));
+                              QStringLiteral("SITE"));
   const QCommandLineOption operator_name(
       {"o", "operator"},
       QStringLiteral("The operator to log on as (default: the site's first operator)."),

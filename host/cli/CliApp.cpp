@@ -18,7 +18,7 @@
 #include "SiteSummary.h"
 #include "SiteVerify.h"
 #include "database/Catalog.h"
-#include "database/SchemaVersion.h"
+#include "host/client/SiteConnection.h"
 #include "platform/errors/Error.h"
 
 #ifndef MDG_VERSION
@@ -57,8 +57,8 @@ int RunOnComponent(const Commands& c, const Options& o, CliSession& session) {
   return UpdateAfterDoorGroupChange(session, o.door_group, o.name, o.deleted);
 }
 
-std::unique_ptr<db::Connection> OpenAsOwner(const std::string& database_file) {
-  return database::OpenSite("sqlite:" + database_file);
+std::unique_ptr<db::Connection> OpenSite(const Site& site) {
+  return hostapp::OpenSiteConnection(site.connection_string(), site.settings);
 }
 
 int RunRequest(const Commands& c, const Options& o, const Terminal& terminal, Json* answer) {
@@ -80,8 +80,8 @@ int RunRequest(const Commands& c, const Options& o, const Terminal& terminal, Js
   if (o.dry_run && Changes(c)) dry_run.emplace(site);
   const Site& working = dry_run ? dry_run->site() : site;
   const bool changes = (answer != nullptr || dry_run) && Changes(c);
-  const Json before = changes ? QueuedCommands(*OpenAsOwner(working.database_file)) : Json();
-  const Json zones_before = dry_run ? ZoneRows(*OpenAsOwner(working.database_file)) : Json();
+  const Json before = changes ? QueuedCommands(*OpenSite(working)) : Json();
+  const Json zones_before = dry_run ? ZoneRows(*OpenSite(working)) : Json();
   int code = kExitFailure;
   {
     CliSession session(working, terminal, output, SaveAsAnswer{o.name});
@@ -89,7 +89,7 @@ int RunRequest(const Commands& c, const Options& o, const Terminal& terminal, Js
   }
   Json queued, zones;
   if (changes) {
-    auto after = OpenAsOwner(working.database_file);
+    auto after = OpenSite(working);
     queued = CommandsAdded(before, QueuedCommands(*after));
     if (dry_run) zones = ZonesChanged(zones_before, ZoneRows(*after));
   }
@@ -135,7 +135,7 @@ int Run(const Commands& c, const Options& o, const Terminal& terminal, Json* ans
     return Report(c, o, terminal, answer);
   }
   if (c.Ran("queue")) {
-    const Json commands = QueuedCommands(*OpenAsOwner(ResolveDatabaseFile(o.site.database_file)));
+    const Json commands = QueuedCommands(*OpenNamedSite(o.site));
     if (answer != nullptr) {
       (*answer)["queued"] = commands;
     } else {
@@ -144,7 +144,7 @@ int Run(const Commands& c, const Options& o, const Terminal& terminal, Json* ans
     return kExitSuccess;
   }
   if (c.Ran("verify")) {
-    return VerifySite(ResolveDatabaseFile(o.site.database_file), terminal.out, answer);
+    return VerifySite(o.site, terminal.out, answer);
   }
   return RunRequest(c, o, terminal, answer);
 }

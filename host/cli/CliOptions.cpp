@@ -49,7 +49,8 @@ void AddDryRun(CLI::App* command, Options& o) {
 
 void AddDatabaseOptions(CLI::App* command, Options& o) {
   command->add_option("--db", o.site.database_file,
-                      "The site database file (default: $MDG_DB, the db line of "
+                      "The site: its database file, or a PostgreSQL connection string "
+                      "(postgresql://HOST/DATABASE) (default: $MDG_DB, the db line of "
                       "~/.config/mdg/mdg.conf, else the demo site in the build folder)");
   command->add_option("--registry", o.site.client_files.registry_file,
                       "The registry file with the site's application role password (default: "
@@ -104,7 +105,10 @@ const CLI::App* Commands::Chosen() const {
 Commands Define(CLI::App& app, Options& o) {
   Commands c;
   CLI::App* init = Add(app, c, o, "init", "Create a site database for this workstation");
-  init->add_option("--db", o.site.database_file, "The database file to create")->required();
+  init->add_option("--db", o.site.database_file,
+                   "The database file to create, or an empty PostgreSQL database "
+                   "(postgresql://USER@HOST/DATABASE, as a login that may create roles)")
+      ->required();
   init->add_option("--registry", o.site.client_files.registry_file,
                    "The registry file to keep its password in (default: $MDG_REGISTRY_FILE, "
                    "else ~/.config/mdg/registry.ini)");
@@ -245,7 +249,7 @@ Commands Define(CLI::App& app, Options& o) {
   c.by_name["help"] = help;
   // What each option's value is, as help shows it.
   const std::map<std::string, std::string> value_names = {
-      {"--db", "FILE"},   {"--registry", "FILE"}, {"--key", "FILE"}, {"--operator", "NAME"},
+      {"--db", "SITE"},   {"--registry", "FILE"}, {"--key", "FILE"}, {"--operator", "NAME"},
       {"--name", "NAME"}, {"--dir", "DIR"},       {"--seed", "N"}};
   for (const auto& [name, command] : c.by_name) {
     for (CLI::Option* option : command->get_options()) {

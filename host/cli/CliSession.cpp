@@ -32,7 +32,7 @@ CliSession::CliSession(const Site& site, const Terminal& terminal, SessionOutput
       transcript_(output.transcript),
       out_(terminal.out),
       err_(terminal.err),
-      console_(hostapp::InstanceLockName(terminal.program, site.settings.site), site.database_file,
+      console_(hostapp::InstanceLockName(terminal.program, site.settings.site), site.shown_name(),
                output.mode, {terminal.in, DialogStream(output, terminal), terminal.err},
                std::move(save_as)),
       client_(std::make_shared<hostapp::HostClient>(connection_string_, site.operator_name,

@@ -8,11 +8,13 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "host/client/HostSettings.h"
 #include "host/client/SiteLocation.h"
+#include "platform/db/Connection.h"
 
 namespace mdg::cli {
 
@@ -31,22 +33,32 @@ class RefusedError : public std::runtime_error {
 };
 
 struct SiteOptions {
-  std::string database_file;  // empty: the default site
+  // The database file or a server's connection string; empty: the default
+  // site.
+  std::string database_file;
   std::string operator_name;  // empty: the site's first operator
   hostapp::NamedClientFiles client_files;
 };
 
 struct Site {
-  std::string database_file;
+  std::string database_file;  // or a server's connection string
   std::string operator_name;
   hostapp::HostSettings settings;
 
-  std::string connection_string() const { return "sqlite:" + database_file; }
+  std::string connection_string() const { return hostapp::SiteConnectionString(database_file); }
+  // How messages name it (never with a connection string's password).
+  std::string shown_name() const { return hostapp::ShownSiteName(database_file); }
 };
 
-// The named database file, or the default site's. Raises UsageError when
-// that file does not exist.
+// The named site, or the default site. Raises UsageError when it is a
+// database file that does not exist.
 std::string ResolveDatabaseFile(const std::string& named);
+
+// The host's own connection to the site the options name (without looking
+// up an operator): the file's owner, or the application role on a server
+// (raising UsageError, as ResolveSite does, when its client files cannot be
+// read).
+std::unique_ptr<db::Connection> OpenNamedSite(const SiteOptions& options);
 
 // The site with its client settings checked. Raises UsageError as
 // ResolveDatabaseFile does and when the registry value or key cannot be

@@ -37,7 +37,13 @@ std::string Slots(const Json& zone) {
 
 }  // namespace
 
-DryRunSite::DryRunSite(const Site& site) : folder_(PrivateFolder()), copy_(site) {
+DryRunSite::DryRunSite(const Site& site) : folder_(), copy_(site) {
+  // The copy is a file of the site's own database; a server's database is
+  // not copied to the workstation.
+  if (hostapp::IsServerSite(site.database_file)) {
+    throw UsageError("--dry-run works on a site file; " + site.shown_name() + " is on a server");
+  }
+  folder_ = PrivateFolder();
   copy_.database_file = (folder_ / "site.db").string();
   try {
     db::OpenOptions options;

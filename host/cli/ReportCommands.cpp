@@ -6,12 +6,11 @@
 #include "Commands.h"
 #include "SiteImport.h"
 #include "SiteReports.h"
-#include "database/SchemaVersion.h"
 
 namespace mdg::cli {
 
 int Report(const Commands& c, const Options& o, const Terminal& terminal, Json* answer) {
-  auto owner = database::OpenSite("sqlite:" + ResolveDatabaseFile(o.site.database_file));
+  auto owner = OpenNamedSite(o.site);
   if (c.Ran("list")) {
     Json rows = ListRows(*owner, o.list_kind);
     if (answer != nullptr) {
@@ -53,7 +52,7 @@ int Import(const Options& o, const Terminal& terminal, Json* answer) {
   } catch (const Json::parse_error& e) {
     throw UsageError("The file " + o.import_file + " is not JSON: " + e.what());
   }
-  auto owner = database::OpenSite("sqlite:" + ResolveDatabaseFile(o.site.database_file));
+  auto owner = OpenNamedSite(o.site);
   const Json counts = ImportSite(*owner, site);
   if (answer != nullptr) {
     (*answer)["imported"] = counts;

@@ -42,13 +42,15 @@ void CreateSite(const std::string& database_file, const SiteOptions& site,
       hostapp::AddOperator(owner, first, hostapp::OperatorRights::All());
     }
   });
-  out << "Created the site database " << database_file
+  out << "Created the site database " << hostapp::ShownSiteName(database_file)
       << (demo ? " with the demo site" : " with the operator " + first)
       << "; its password is kept in " << settings.registry_file.string() << "\n";
 }
 
-std::unique_ptr<db::Connection> OpenAsOwner(const std::string& database_file) {
-  return database::OpenSite("sqlite:" + database_file);
+// The database owner's connection: on a server, the login the connection
+// string names (one that may change roles' passwords and upgrade the site).
+std::unique_ptr<db::Connection> OpenAsOwner(const std::string& site) {
+  return database::OpenSite(hostapp::SiteConnectionString(site));
 }
 
 std::string Rights(const hostapp::OperatorRights& r) {
@@ -131,13 +133,14 @@ int StoreRoleKey(const Options& o, const Terminal& terminal) {
   hostapp::RegistryFile(settings.registry_file)
       .Write(hostapp::SiteValuePath(hostapp::kApplicationRoleRegistryPath, settings.site), value);
   tx.Commit();
-  terminal.out << "Stored the application role password of " << database_file << " in "
-               << settings.registry_file.string() << "\n";
+  terminal.out << "Stored the application role password of "
+               << hostapp::ShownSiteName(database_file) << " in " << settings.registry_file.string()
+               << "\n";
   return kExitSuccess;
 }
 
 int ManageOperators(const Commands& c, const Options& o, const Terminal& terminal) {
-  auto owner = OpenAsOwner(ResolveDatabaseFile(o.site.database_file));
+  auto owner = OpenNamedSite(o.site);
   if (c.Ran("operator add")) {
     hostapp::OperatorRights rights{o.may_view, o.may_add, o.may_save, o.may_delete};
     if (o.may_all) rights = hostapp::OperatorRights::All();

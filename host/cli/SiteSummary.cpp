@@ -56,7 +56,6 @@ class StateScope {
 }  // namespace
 
 int PrintSiteSummary(const Site& site, std::ostream& out) {
-  const std::string& database_file = site.database_file;
   const std::string conn_string = site.connection_string();
   const hostapp::HostSettings settings = site.settings;
   auto client = std::make_shared<hostapp::HostClient>(conn_string, site.operator_name, settings);
@@ -75,7 +74,7 @@ int PrintSiteSummary(const Site& site, std::ostream& out) {
   if (!conn) return 1;
   component.conn = conn.get();
 
-  out << "Site " << database_file << ", operator " << client->OperatorName() << " at "
+  out << "Site " << site.shown_name() << ", operator " << client->OperatorName() << " at "
       << client->ComputerName() << "\n"
       << "  controllers:        " << Count(*conn, "Controllers") << "\n"
       << "  door groups:        " << Count(*conn, "DoorGroups") << "\n"

@@ -5,14 +5,13 @@
 
 #include "Commands.h"
 #include "database/QueueReplay.h"
-#include "database/SchemaVersion.h"
 #include "database/SiteInvariants.h"
 #include "platform/db/Connection.h"
 
 namespace mdg::cli {
 
-int VerifySite(const std::string& database_file, std::ostream& out, Json* answer) {
-  auto conn = database::OpenSite("sqlite:" + database_file);
+int VerifySite(const SiteOptions& site, std::ostream& out, Json* answer) {
+  auto conn = OpenNamedSite(site);
   auto findings = database::CheckSiteInvariants(*conn);
   for (database::SiteFinding& f : database::ReplayQueuedCommands(*conn)) {
     findings.push_back(std::move(f));

@@ -6,14 +6,15 @@
 #include <iosfwd>
 #include <string>
 
+#include "CliSite.h"
 #include "Transcript.h"
 
 namespace mdg::cli {
 
-// Reads as the database owner, as `mdg queue` does. Returns the exit code:
+// Reads on the host's own connection, as `mdg queue` does. Returns the exit code:
 // 0 when the site is consistent, 1 when there are findings. Writes to
 // `answer` when it is given, else to `out`. Raises when the database cannot
 // be read.
-int VerifySite(const std::string& database_file, std::ostream& out, Json* answer);
+int VerifySite(const SiteOptions& site, std::ostream& out, Json* answer);
 
 }  // namespace mdg::cli

@@ -2,8 +2,8 @@
 // hold: ask the component whether the change may go ahead, make it, then
 // let the component carry it into every master door group that holds the
 // door group. The change itself is the host's: it writes the door group's
-// standard access zones (or deletes the door group) on its own connection,
-// as the database owner, in one transaction.
+// standard access zones (or deletes the door group) on its own connection
+// (SiteConnection.h), in one transaction.
 #pragma once
 
 #include <string>

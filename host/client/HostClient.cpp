@@ -4,29 +4,14 @@
 
 #include <climits>
 #include <cstdio>
-#include <filesystem>
 
-#include "database/SchemaVersion.h"
 #include "database/Sessions.h"
 #include "host/client/HostErrors.h"
+#include "host/client/SiteConnection.h"
 
 namespace mdg::hostapp {
 
 namespace {
-
-std::unique_ptr<db::Connection> OpenSite(const std::string& connection_string) {
-  // The owner's connection would create a missing file; the host must not
-  // log on to an empty database by mistake.
-  constexpr std::string_view kSqlite = "sqlite:";
-  if (connection_string.rfind(kSqlite, 0) == 0) {
-    const std::filesystem::path path = connection_string.substr(kSqlite.size());
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-      Raise(hosterr::kNoDatabase, "The site database \"" + path.string() + "\" does not exist");
-    }
-  }
-  return database::OpenSite(connection_string);
-}
 
 std::string MachineName() {
   char buf[HOST_NAME_MAX + 1] = {};
@@ -38,7 +23,7 @@ std::string MachineName() {
 
 HostClient::HostClient(const std::string& connection_string, const std::string& operator_name,
                        HostSettings settings)
-    : settings_(std::move(settings)), conn_(OpenSite(connection_string)) {
+    : settings_(std::move(settings)), conn_(OpenSiteConnection(connection_string, settings_)) {
   auto rs =
       conn_->Query("SELECT OperatorID, OperatorName FROM HostOperators WHERE OperatorName = ?",
                    {db::Value(operator_name)});
@@ -56,8 +41,11 @@ HostClient::HostClient(const std::string& connection_string, const std::string& 
   // Last: nothing after it may fail and leave the session behind.
   session_id_ =
       database::OpenSession(*conn_, operator_id_, operator_name_, computer_name_, kLeaseSeconds);
-  lease_ = std::make_unique<SessionLease>(connection_string, session_id_, kLeaseSeconds,
-                                          std::chrono::seconds(kRenewSeconds));
+  lease_ = std::make_unique<SessionLease>(
+      [connection_string, settings = settings_] {
+        return OpenSiteConnection(connection_string, settings);
+      },
+      session_id_, kLeaseSeconds, std::chrono::seconds(kRenewSeconds));
 }
 
 HostClient::~HostClient() {

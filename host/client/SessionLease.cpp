@@ -9,9 +9,9 @@
 
 namespace mdg::hostapp {
 
-SessionLease::SessionLease(std::string connection_string, Long session_id, int lease_seconds,
+SessionLease::SessionLease(Opener open, Long session_id, int lease_seconds,
                            std::chrono::seconds renew_every)
-    : connection_string_(std::move(connection_string)),
+    : open_(std::move(open)),
       session_id_(session_id),
       lease_seconds_(lease_seconds),
       renew_every_(renew_every),
@@ -35,9 +35,7 @@ void SessionLease::Run() {
     lock.unlock();
     try {
       if (!conn) {
-        db::OpenOptions options;
-        options.owner = true;
-        conn = db::Connection::Open(connection_string_, options);
+        conn = open_();
         // Short waits, tried again soon: the client object must be able to
         // end at any time without waiting for a renewal behind another
         // workstation's save.

@@ -14,18 +14,23 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
+#include "platform/db/Connection.h"
 #include "platform/errors/Convert.h"
 
 namespace mdg::hostapp {
 
 class SessionLease {
  public:
-  SessionLease(std::string connection_string, Long session_id, int lease_seconds,
-               std::chrono::seconds renew_every);
+  // `open` opens the lease's own connection to the site (again after a
+  // failure); it runs on the lease's thread.
+  using Opener = std::function<std::unique_ptr<db::Connection>()>;
+  SessionLease(Opener open, Long session_id, int lease_seconds, std::chrono::seconds renew_every);
   ~SessionLease();
   SessionLease(const SessionLease&) = delete;
   SessionLease& operator=(const SessionLease&) = delete;
@@ -33,7 +38,7 @@ class SessionLease {
  private:
   void Run();
 
-  const std::string connection_string_;
+  const Opener open_;
   const Long session_id_;
   const int lease_seconds_;
   const std::chrono::seconds renew_every_;

@@ -11,6 +11,8 @@
 
 #include "host/client/CommonLibrary.h"
 #include "host/client/ResourceFiles.h"
+#include "platform/db/ConnectionString.h"
+#include "platform/db/ServerLogin.h"
 #include "platform/errors/Convert.h"
 
 namespace mdg::hostapp {
@@ -74,12 +76,28 @@ fs::path DefaultSiteFile() {
   if (const char* db = Env("MDG_DB")) return db;
   const fs::path config = ToolConfigFile();
   if (auto db = ConfigValue(config, "db"); db && !db->empty()) {
+    if (IsServerSite(*db)) return *db;
     return config.parent_path() / *db;  // an absolute db replaces the folder
   }
   return BuildDemoFolder() / "site.db";
 }
 
-std::string SiteName(const fs::path& database_file) {
+bool IsServerSite(const std::string& site) {
+  return !site.empty() && db::ParseConnectionString(site).backend == db::Backend::kPostgres;
+}
+
+std::string SiteConnectionString(const std::string& site) {
+  if (IsServerSite(site) || site.rfind("sqlite:", 0) == 0) return site;
+  return "sqlite:" + site;
+}
+
+std::string ShownSiteName(const std::string& site) {
+  return IsServerSite(site) ? db::ServerSiteName(site) : site;
+}
+
+std::string SiteName(const std::string& site) {
+  if (IsServerSite(site)) return db::ServerSiteName(site);
+  const fs::path database_file = db::ParseConnectionString(site).target;
   std::error_code ec;
   fs::path name = fs::weakly_canonical(fs::absolute(database_file), ec);
   if (ec) name = fs::absolute(database_file).lexically_normal();
@@ -97,16 +115,20 @@ std::string InstanceLockName(const std::string& prefix, const std::string& site)
   return prefix + "-" + std::to_string(::getuid()) + "-" + hex;
 }
 
-HostSettings SettingsForSite(const fs::path& database_file, const NamedClientFiles& named,
+HostSettings SettingsForSite(const fs::path& site_path, const NamedClientFiles& named,
                              ClientFilesAt at) {
+  const std::string site = site_path.string();
   HostSettings s = HostSettings::FromEnvironment();
-  const fs::path folder = fs::absolute(database_file).parent_path();
+  if (IsServerSite(site)) at = ClientFilesAt::kUserConfig;
+  const fs::path folder = IsServerSite(site)
+                              ? fs::path()
+                              : fs::absolute(db::ParseConnectionString(site).target).parent_path();
   const Choice registry =
       ClientFile(named.registry_file, "MDG_REGISTRY_FILE", folder, "registry.ini", at);
   s.registry_file = registry.file;
   s.role_key_file =
       ClientFile(named.role_key_file, "MDG_ROLE_KEY_FILE", folder, "role.key", at).file;
-  s.site = SiteName(database_file);
+  s.site = SiteName(site);
   if (registry.beside) setenv("MDG_LOG_DIR", folder.c_str(), 0);
   return s;
 }

@@ -2,13 +2,17 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "database/Schema.h"
 #include "database/SchemaVersion.h"
+#include "database/ServerSite.h"
 #include "host/client/CommonLibrary.h"
 #include "host/client/RegistryFile.h"
 #include "host/client/RoleCipher.h"
+#include "host/client/SiteConnection.h"
 #include "host/client/SiteLocation.h"
 #include "platform/db/Transaction.h"
 #include "platform/errors/Error.h"
@@ -28,46 +32,66 @@ std::string NewPassword() {
   return hex;
 }
 
+// mdg init makes a site on an empty database only: it must not mix a new
+// site into another one, nor into anything else the database holds.
+void RequireEmptyDatabase(db::Connection& owner, const std::string& site) {
+  const std::vector<std::string> tables = database::ServerTables(owner);
+  if (tables.empty()) return;
+  const bool a_site = std::find(tables.begin(), tables.end(), "hostoperators") != tables.end();
+  Raise(err::kAutomationError,
+        "The database " + ShownSiteName(site) +
+            (a_site ? " already holds a site"
+                    : " is not empty (it holds " + std::to_string(tables.size()) +
+                          " tables, the first " + tables.front() + ")") +
+            "; a site is made on an empty database only; nothing was changed");
+}
+
 }  // namespace
 
-std::string FirstOperator(const std::filesystem::path& database_file) {
-  auto conn = database::OpenSite("sqlite:" + database_file.string());
+std::string FirstOperator(const std::string& site, const HostSettings& settings) {
+  auto conn = OpenSiteConnection(SiteConnectionString(site), settings);
   db::Recordset rs =
       conn->Query("SELECT OperatorName FROM HostOperators ORDER BY OperatorID LIMIT 1");
   if (rs.IsEOF()) Raise(err::kAutomationError, "The site has no operator");
   return rs["OperatorName"].AsString();
 }
 
-void CreateSite(const std::filesystem::path& database_file, const HostSettings& settings,
+void CreateSite(const std::filesystem::path& site_path, const HostSettings& settings,
                 const std::function<void(db::Connection& owner)>& fill, database::HashCost cost) {
-  if (std::filesystem::exists(database_file)) {
+  const std::string site = site_path.string();
+  const bool on_server = IsServerSite(site);
+  const std::string database_file = on_server ? std::string() : site;
+  if (!on_server && std::filesystem::exists(database_file)) {
     Raise(err::kAutomationError,
-          "The site database " + database_file.string() + " already exists; nothing was changed");
+          "The site database " + database_file + " already exists; nothing was changed");
   }
-  if (database_file.has_parent_path()) {
-    std::filesystem::create_directories(database_file.parent_path());
+  if (!on_server && std::filesystem::path(database_file).has_parent_path()) {
+    std::filesystem::create_directories(std::filesystem::path(database_file).parent_path());
   }
   try {
     db::OpenOptions options;
     options.owner = true;
-    auto owner = db::Connection::Open("sqlite:" + database_file.string(), options);
+    auto owner = db::Connection::Open(SiteConnectionString(site), options);
+    if (on_server) RequireEmptyDatabase(*owner, site);
+    // One transaction: a site that cannot be made whole leaves the database
+    // as empty as it was (on a server, the login role included).
+    db::Transaction tx(*owner);
     database::CreateSiteSchema(*owner);
-    if (fill) {
-      db::Transaction tx(*owner);
-      fill(*owner);
-      tx.Commit();
-    }
+    if (fill) fill(*owner);
     std::string password = NewPassword();
     database::SetApplicationRolePassword(*owner, password, cost);
     RoleCipher::CreateKeyFileIfMissing(settings.role_key_file);
     const std::string value = RoleCipher(settings.role_key_file).Encipher(password);
     sodium_memzero(password.data(), password.size());
     RegistryFile(settings.registry_file)
-        .Write(SiteValuePath(kApplicationRoleRegistryPath, SiteName(database_file)), value);
+        .Write(SiteValuePath(kApplicationRoleRegistryPath, SiteName(site)), value);
+    tx.Commit();
+    // SQLite switches to write-ahead logging outside a transaction only.
+    database::UseWriteAheadLog(*owner);
   } catch (...) {
     std::error_code ec;
     for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
-      std::filesystem::remove(database_file.string() + suffix, ec);
+      if (!on_server) std::filesystem::remove(database_file + suffix, ec);
     }
     throw;
   }
