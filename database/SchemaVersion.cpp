@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "database/Schema.h"
+#include "database/ServerSite.h"
 #include "database/Sessions.h"
 #include "platform/db/Transaction.h"
 #include "platform/errors/Error.h"
@@ -315,6 +316,9 @@ void UpgradeSite(db::Connection& owner) {
       if (now < 3) UpgradeToVersion3(owner);
       CreateMissingIndexes(owner);
       RecordSiteSchemaVersion(owner);
+      // The workstations' login reaches what the steps made, whoever the
+      // owner's login that ran them.
+      if (OnServer(owner)) GrantServerApplicationLogin(owner);
     }
     tx.Commit();
   }
@@ -322,7 +326,7 @@ void UpgradeSite(db::Connection& owner) {
 }
 
 std::unique_ptr<db::Connection> OpenSite(std::string_view connection_string,
-                                          std::optional<std::string_view> role_password) {
+                                         std::optional<std::string_view> role_password) {
   db::OpenOptions options;
   options.owner = !role_password;
   auto conn = db::Connection::Open(connection_string, options);

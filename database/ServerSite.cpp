@@ -23,6 +23,23 @@ std::string Schema(db::Connection& owner) {
   return owner.Query("SELECT current_schema() AS s").Field("s").AsString();
 }
 
+bool LoginExists(db::Connection& owner, const std::string& login) {
+  return !owner.Query("SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = ?", {db::Value(login)})
+              .IsEOF();
+}
+
+void Grant(db::Connection& owner, const std::string& login) {
+  const std::string role = Quoted(login, '"');
+  const std::string schema = Quoted(Schema(owner), '"');
+  owner.Execute("REVOKE ALL ON ALL TABLES IN SCHEMA " + schema + " FROM PUBLIC");
+  owner.Execute("GRANT USAGE ON SCHEMA " + schema + " TO " + role);
+  owner.Execute("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA " + schema + " TO " +
+                role);
+  // Tables the owner adds later (a newer version's) are the role's too.
+  owner.Execute("ALTER DEFAULT PRIVILEGES IN SCHEMA " + schema +
+                " GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO " + role);
+}
+
 }  // namespace
 
 std::string ServerApplicationLogin(db::Connection& owner) {
@@ -33,24 +50,19 @@ std::string ServerApplicationLogin(db::Connection& owner) {
 void SetServerApplicationLogin(db::Connection& owner, std::string_view password) {
   const std::string login = ServerApplicationLogin(owner);
   const std::string role = Quoted(login, '"');
-  const std::string schema = Quoted(Schema(owner), '"');
   db::Transaction tx(owner);
-  if (owner.Query("SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = ?", {db::Value(login)})
-          .IsEOF()) {
-    owner.Execute("CREATE ROLE " + role + " LOGIN NOINHERIT");
-  }
+  if (!LoginExists(owner, login)) owner.Execute("CREATE ROLE " + role + " LOGIN NOINHERIT");
   owner.Execute("ALTER ROLE " + role + " PASSWORD " +
                 Quoted(owner.PasswordVerifier(login, password), '\''));
   // The site's tables are found however the login's own search path is set.
-  owner.Execute("ALTER ROLE " + role + " SET search_path = " + schema);
-  owner.Execute("REVOKE ALL ON ALL TABLES IN SCHEMA " + schema + " FROM PUBLIC");
-  owner.Execute("GRANT USAGE ON SCHEMA " + schema + " TO " + role);
-  owner.Execute("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA " + schema + " TO " +
-                role);
-  // Tables the owner adds later (a newer version's) are the role's too.
-  owner.Execute("ALTER DEFAULT PRIVILEGES IN SCHEMA " + schema +
-                " GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO " + role);
+  owner.Execute("ALTER ROLE " + role + " SET search_path = " + Quoted(Schema(owner), '"'));
+  Grant(owner, login);
   tx.Commit();
+}
+
+void GrantServerApplicationLogin(db::Connection& owner) {
+  const std::string login = ServerApplicationLogin(owner);
+  if (LoginExists(owner, login)) Grant(owner, login);
 }
 
 std::vector<std::string> ServerTables(db::Connection& owner) {

@@ -26,8 +26,16 @@ std::string ServerApplicationLogin(db::Connection& owner);
 // Creates the site's login role when missing (one left by an earlier site of
 // the same database name is taken over), sets its password, gives it its
 // rights on the site's tables (and on those the owner creates later) and
-// takes every right on them from everyone else. REQUIRES: the owner's connection to a server, after the schema.
+// takes every right on them from everyone else. REQUIRES: the owner's connection to a server, after
+// the schema.
 void SetServerApplicationLogin(db::Connection& owner, std::string_view password);
+
+// Gives the site's login role, when there is one, its rights on every table
+// of the site again and takes them from everyone else: after an upgrade, on
+// the tables and views a step made anew (the default rights cover only
+// those made by the login that set them). REQUIRES: the owner's connection
+// to a server.
+void GrantServerApplicationLogin(db::Connection& owner);
 
 // The tables of the owner connection's schema, by name: a database that
 // holds any is not an empty database.

@@ -330,8 +330,8 @@ void AdminWindow::SaveAsGroup() {
 
 db::Connection& AdminWindow::Owner() {
   if (owner_ == nullptr) {
-    owner_ = hostapp::OpenSiteConnection(connection_string_,
-                                         hostapp::SettingsForSite(database_file_));
+    owner_ =
+        hostapp::OpenSiteConnection(connection_string_, hostapp::SettingsForSite(database_file_));
   }
   return *owner_;
 }

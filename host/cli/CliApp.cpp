@@ -129,6 +129,7 @@ int Run(const Commands& c, const Options& o, const Terminal& terminal, Json* ans
   if (c.Ran("init")) return InitSite(o, terminal);
   if (c.Ran("demo")) return MakeDemoSite(o, terminal);
   if (c.Ran("rolekey")) return StoreRoleKey(o, terminal);
+  if (c.Ran("upgrade")) return UpgradeSite(o, terminal, answer);
   if (c.Ran("operator")) return ManageOperators(c, o, terminal);
   if (c.Ran("import")) return Import(o, terminal, answer);
   if (c.Ran("list") || c.Ran("show") || c.Ran("capacity")) {

@@ -10,7 +10,7 @@
 //   mdg save-as --id N [--name NEW]
 //   mdg dg-check --dg N [--contain 1,2] [--new 3] [--zones 11,12] [--zones 11,12]
 //   mdg dg-update --dg N --name NAME [--deleted]
-//   mdg rolekey
+//   mdg rolekey | upgrade
 //   mdg help [COMMAND] | --version
 //
 // The commands on a site take --db FILE (default: the default site,

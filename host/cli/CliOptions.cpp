@@ -217,6 +217,11 @@ Commands Define(CLI::App& app, Options& o) {
                           "for a site, and set it on the site database");
   AddDatabaseOptions(rolekey, o);
 
+  CLI::App* upgrade = Add(app, c, o, "upgrade",
+                          "Bring the site database to this program's schema version, as the "
+                          "database's owner (on a server: --db names the owner's login)");
+  AddDatabaseOptions(upgrade, o);
+
   CLI::App* operators = Add(app, c, o, "operator", "The site's operators: add, list, remove");
   operators->require_subcommand(1);
   CLI::App* add_operator = operators->add_subcommand("add", "Add an operator");

@@ -139,6 +139,19 @@ int StoreRoleKey(const Options& o, const Terminal& terminal) {
   return kExitSuccess;
 }
 
+int UpgradeSite(const Options& o, const Terminal& terminal, Json* answer) {
+  const std::string site = ResolveDatabaseFile(o.site.database_file);
+  auto owner = OpenAsOwner(site);
+  const long version = database::SiteSchemaVersion(*owner);
+  if (answer != nullptr) {
+    (*answer)["schema_version"] = version;
+  } else {
+    terminal.out << "The site database " << hostapp::ShownSiteName(site) << " has schema version "
+                 << version << "\n";
+  }
+  return kExitSuccess;
+}
+
 int ManageOperators(const Commands& c, const Options& o, const Terminal& terminal) {
   auto owner = OpenNamedSite(o.site);
   if (c.Ran("operator add")) {

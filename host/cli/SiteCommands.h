@@ -1,9 +1,10 @@
-// The subcommands that make a site or keep its client settings: init,
-// demo and rolekey. Each returns the process's exit code.
+// The subcommands that make a site, keep its client settings or its
+// schema: init, demo, rolekey and upgrade. Each returns the process's exit code.
 #pragma once
 
 #include "CliOptions.h"
 #include "CliSession.h"
+#include "Transcript.h"
 
 namespace mdg::cli {
 
@@ -17,6 +18,10 @@ int MakeDemoSite(const Options& o, const Terminal& terminal);
 // Reads a new password from the terminal (without echo on a terminal),
 // enciphers it into the site's registry value and sets it on the site.
 int StoreRoleKey(const Options& o, const Terminal& terminal);
+// Opens the site as the database's owner, which upgrades an older site
+// (database::OpenSite), and tells its schema version. On a server this is
+// how a site is upgraded: the workstations' application role may not.
+int UpgradeSite(const Options& o, const Terminal& terminal, Json* answer);
 // mdg operator add|list|remove, on the site's owner connection.
 int ManageOperators(const Commands& c, const Options& o, const Terminal& terminal);
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "database/SchemaVersion.h"
 #include "host/cli/CliApp.h"
 #include "host/client/CommonLibrary.h"
 #include "host/client/SiteLocation.h"
@@ -154,6 +155,37 @@ TEST_P(CliServerSiteTest, ANewRolePasswordReplacesTheOldOneOnTheServerAndInTheRe
   EXPECT_NE(refused.code, 0);
   EXPECT_THAT(refused.err, HasSubstr("Application role activation failed"));
   ExpectNoPasswordShown({kOperatorSecret, first, second});
+}
+
+// A site of an older version: the workstations' application role may not
+// upgrade it and says who may; the owner's `mdg upgrade` does, once.
+TEST_P(CliServerSiteTest, AnOlderSiteIsUpgradedByItsOwnerThenOpensForEveryone) {
+  ASSERT_EQ(Mdg({"init", "--demo"}).code, 0);
+  {
+    db::OpenOptions as_owner;
+    as_owner.owner = true;
+    auto owner = db::Connection::Open(server_->ConnectionString(database_), as_owner);
+    // What the step to version 2 finds on a server site of version 1.
+    owner->Execute("UPDATE SiteSchema SET Version = 1");
+    owner->Execute(
+        "CREATE COLLATION nocase"
+        " (provider = icu, locale = 'und-u-ks-level2', deterministic = false)");
+  }
+  const MdgRun refused = Mdg({"summary"});
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_THAT(refused.err, HasSubstr("schema version 1"));
+  EXPECT_THAT(refused.err, HasSubstr("mdg upgrade"));
+  EXPECT_THAT(refused.err, HasSubstr("nothing was changed"));
+
+  const MdgRun upgraded = Mdg({"upgrade"});
+  ASSERT_EQ(upgraded.code, 0) << upgraded.err;
+  EXPECT_THAT(upgraded.out,
+              HasSubstr("schema version " + std::to_string(database::kSiteSchemaVersion)));
+  const MdgRun summary = Mdg({"summary"});
+  ASSERT_EQ(summary.code, 0) << summary.err;
+  EXPECT_THAT(summary.out, HasSubstr("master door groups: 5"));
+  EXPECT_EQ(Mdg({"verify"}).code, 0);
+  ExpectNoPasswordShown({kOperatorSecret, RolePassword()});
 }
 
 TEST_P(CliServerSiteTest, ADatabaseHoldingOtherTablesIsNotMadeASite) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -236,6 +237,44 @@ TEST_P(SchemaVersionTest, ANewerSiteIsRefusedNamingBothVersions) {
   EXPECT_NE(error.find("versions up to " + std::to_string(kSiteSchemaVersion)), std::string::npos)
       << error;
   EXPECT_EQ(SiteSchemaVersion(site().owner()), kSiteSchemaVersion + 1);
+}
+
+// The application role (on a server, the site's own login) may change rows
+// but not tables: it opens a site of this version only, and an older one is
+// left to its owner to upgrade, with nothing changed.
+TEST_P(SchemaVersionTest, TheApplicationRoleOpensOnlyASiteOfThisVersion) {
+  const struct {
+    long version;
+    const char* says;  // nullptr: opens
+  } cases[] = {
+      {kSiteSchemaVersion, nullptr},
+      {kSiteSchemaVersion - 1, "only as the database's owner"},
+      {kSiteSchemaVersion + 1, "made by a newer version of this program"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.version);
+    site().owner().Execute("UPDATE SiteSchema SET Version = ?", {c.version});
+    std::unique_ptr<db::Connection> conn;
+    const std::string error =
+        ErrorOf([&] { conn = OpenSite(site().connection_string(), testing::kTestRolePassword); });
+    if (c.says == nullptr) {
+      EXPECT_EQ(error, "");
+      ASSERT_NE(conn, nullptr);
+      EXPECT_TRUE(conn->InApplicationRole());
+      EXPECT_EQ(SiteSchemaVersion(*conn), kSiteSchemaVersion);
+    } else {
+      EXPECT_NE(error.find(c.says), std::string::npos) << error;
+      EXPECT_NE(error.find("nothing was changed"), std::string::npos) << error;
+      if (OnPostgres() && c.version < kSiteSchemaVersion) {
+        EXPECT_NE(error.find("mdg upgrade"), std::string::npos) << error;
+      }
+    }
+    EXPECT_EQ(SiteSchemaVersion(site().owner()), c.version);
+  }
+  // A wrong password opens nothing, and says nothing of the right one.
+  const std::string wrong = ErrorOf([&] { OpenSite(site().connection_string(), "wrong"); });
+  EXPECT_NE(wrong, "");
+  EXPECT_EQ(wrong.find(testing::kTestRolePassword), std::string::npos) << wrong;
 }
 
 // A PostgreSQL site of version 1 compared names with the collation

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "database/Schema.h"
+#include "database/SchemaVersion.h"
 #include "platform/errors/Error.h"
 #include "testsupport/BackendTest.h"
 #include "testsupport/ErrorNumber.h"
@@ -116,6 +117,30 @@ TEST_P(ServerSiteTest, AnEmptyDatabaseHoldsNoTablesAndASiteHoldsItsOwn) {
     EXPECT_NE(std::find(tables.begin(), tables.end(), "hostoperators"), tables.end());
   }
   server.DropDatabase(database);
+}
+
+// A step that makes a view anew under another owner's login than the one
+// that set the site's default rights still leaves it to the application
+// role. Here the view_hostuserfunctions view is made anew (the step to
+// version 2 does so) after the defaults were taken back.
+TEST_P(ServerSiteTest, AnUpgradeLeavesTheApplicationRoleItsRights) {
+  testing::TempSite site(GetParam());
+  db::Connection& owner = site.owner();
+  const std::string login = ServerApplicationLogin(owner);
+  owner.Execute("UPDATE SiteSchema SET Version = 1");
+  owner.Execute(
+      "CREATE COLLATION nocase"
+      " (provider = icu, locale = 'und-u-ks-level2', deterministic = false)");
+  owner.Execute("ALTER DEFAULT PRIVILEGES IN SCHEMA public REVOKE ALL ON TABLES FROM \"" + login +
+                "\"");
+
+  UpgradeSite(owner);
+
+  auto app = site.OpenInRole();
+  EXPECT_EQ(ErrorTextOf([&] { app->Query("SELECT count(*) AS n FROM view_hostuserfunctions"); }),
+            "");
+  EXPECT_EQ(app->Query("SELECT Version FROM SiteSchema").Field("Version").AsLong(),
+            kSiteSchemaVersion);
 }
 
 INSTANTIATE_TEST_SUITE_P(On, ServerSiteTest, ::testing::Values(db::Backend::kPostgres),
