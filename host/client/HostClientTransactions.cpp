@@ -36,18 +36,17 @@ Long HostClient::OpenTransaction(db::Connection& conn) {
 
 void HostClient::EndTranEx(Long transaction_id) {
   const bool mine = opened_here_.erase(transaction_id) > 0;
+  // Only the row this client wrote when it opened it: the ID of a save that
+  // rolled back may be another workstation's by now.
   const std::string sql =
-      "UPDATE HostTransactions SET Closed = 1, ClosedAt = ?, ClosedByOperatorID = ?,"
-      " ClosedByOperator = ?, ClosedOnWorkstation = ? WHERE TransactionID = ?";
-  db::Args args{db::Value(util::LocalTimestamp()), db::Value(operator_id_),
-                db::Value(operator_name_), db::Value(computer_name_), db::Value(transaction_id)};
-  if (mine) {
-    // Only the row this client wrote: the ID of a save that rolled back may
-    // be another workstation's by now.
-    args.push_back(db::Value(operator_id_));
-    args.push_back(db::Value(computer_name_));
-    conn_->Execute(sql + " AND OpenedByOperatorID = ? AND OpenedOnWorkstation = ?", args);
-  } else if (conn_->Execute(sql + " AND Closed = 0", args) == 0) {
+      "UPDATE HostTransactions SET Closed = 1, ClosedAt = ?1, ClosedByOperatorID = ?2,"
+      " ClosedByOperator = ?3, ClosedOnWorkstation = ?4 WHERE TransactionID = ?5" +
+      std::string(mine ? " AND OpenedByOperatorID = ?2 AND OpenedOnWorkstation = ?4"
+                       : " AND Closed = 0");
+  const long closed = conn_->Execute(
+      sql, {db::Value(util::LocalTimestamp()), db::Value(operator_id_), db::Value(operator_name_),
+            db::Value(computer_name_), db::Value(transaction_id)});
+  if (!mine && closed == 0) {
     auto rs = conn_->Query("SELECT Closed FROM HostTransactions WHERE TransactionID = ?",
                            {db::Value(transaction_id)});
     const std::string which = "Host transaction " + std::to_string(transaction_id);
