@@ -94,6 +94,7 @@ class NotLoggedIn final : public Driver {
   Backend backend() const override { return Backend::kPostgres; }
   std::string Location() const override { return location_; }
   long Run(std::string_view, const Args&, Recordset*) override { Refuse(); }
+  long ForEachRow(std::string_view, const Args&, const RowCallback&) override { Refuse(); }
   void Begin(bool) override { Refuse(); }
   void Control(std::string_view) override { Refuse(); }
   void ControlQuietly(const char*) noexcept override {}
