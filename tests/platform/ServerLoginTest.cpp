@@ -65,7 +65,8 @@ TEST(ServerLoginTest, EachDatabaseHasItsOwnLoginRoleWithinTheServersNameLimit) {
   EXPECT_EQ(ServerLoginRole("Quorvane Users", "site"), "Quorvane Users site");
   EXPECT_NE(ServerLoginRole("Quorvane Users", "north"), ServerLoginRole("Quorvane Users", "south"));
   const std::string long_a(60, 'a');
-  const std::string long_b = std::string(59, 'a') + "b";
+  std::string long_b(59, 'a');
+  long_b += 'b';
   const std::string a = ServerLoginRole("Quorvane Users", long_a);
   EXPECT_LE(a.size(), 63u);
   EXPECT_NE(a, ServerLoginRole("Quorvane Users", long_b)) << "names alike but for their end";
