@@ -2,20 +2,20 @@
 
 namespace mdg::testing {
 
-RowRefusal::RowRefusal(db::Connection& owner, RefusalSpec spec)
-    : owner_(owner), spec_(std::move(spec)) {
-  const std::string when = spec_.when.empty() ? "" : " WHEN (" + spec_.when + ")";
+RowRefusal::RowRefusal(db::Connection& owner, RefusalRule rule)
+    : owner_(owner), rule_(std::move(rule)) {
+  const std::string when = rule_.when.empty() ? "" : " WHEN (" + rule_.when + ")";
   if (owner_.backend() == db::Backend::kPostgres) {
-    owner_.Execute("CREATE FUNCTION " + spec_.name +
+    owner_.Execute("CREATE FUNCTION " + rule_.name +
                    "_refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION '" +
-                   spec_.message + "'; END $$");
-    owner_.Execute("CREATE TRIGGER " + spec_.name + " BEFORE " + spec_.event + " ON " +
-                   spec_.table + " FOR EACH ROW" + when + " EXECUTE FUNCTION " + spec_.name +
+                   rule_.message + "'; END $$");
+    owner_.Execute("CREATE TRIGGER " + rule_.name + " BEFORE " + rule_.event + " ON " +
+                   rule_.table + " FOR EACH ROW" + when + " EXECUTE FUNCTION " + rule_.name +
                    "_refuse()");
     return;
   }
-  owner_.Execute("CREATE TRIGGER " + spec_.name + " BEFORE " + spec_.event + " ON " + spec_.table +
-                 when + " BEGIN SELECT RAISE(ABORT, '" + spec_.message + "'); END");
+  owner_.Execute("CREATE TRIGGER " + rule_.name + " BEFORE " + rule_.event + " ON " + rule_.table +
+                 when + " BEGIN SELECT RAISE(ABORT, '" + rule_.message + "'); END");
 }
 
 RowRefusal::~RowRefusal() {
@@ -30,11 +30,11 @@ void RowRefusal::Drop() {
   if (!active_) return;
   active_ = false;
   if (owner_.backend() == db::Backend::kPostgres) {
-    owner_.Execute("DROP TRIGGER " + spec_.name + " ON " + spec_.table);
-    owner_.Execute("DROP FUNCTION " + spec_.name + "_refuse()");
+    owner_.Execute("DROP TRIGGER " + rule_.name + " ON " + rule_.table);
+    owner_.Execute("DROP FUNCTION " + rule_.name + "_refuse()");
     return;
   }
-  owner_.Execute("DROP TRIGGER " + spec_.name);
+  owner_.Execute("DROP TRIGGER " + rule_.name);
 }
 
 }  // namespace mdg::testing

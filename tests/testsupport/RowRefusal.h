@@ -17,7 +17,7 @@
 
 namespace mdg::testing {
 
-struct RefusalSpec {
+struct RefusalRule {
   std::string name{};
   std::string event;  // "INSERT", "UPDATE" or "DELETE"
   std::string table{};
@@ -27,7 +27,7 @@ struct RefusalSpec {
 
 class RowRefusal {
  public:
-  RowRefusal(db::Connection& owner, RefusalSpec spec);
+  RowRefusal(db::Connection& owner, RefusalRule rule);
   ~RowRefusal();
   RowRefusal(const RowRefusal&) = delete;
   RowRefusal& operator=(const RowRefusal&) = delete;
@@ -37,7 +37,7 @@ class RowRefusal {
 
  private:
   db::Connection& owner_;
-  RefusalSpec spec_;
+  RefusalRule rule_;
   bool active_ = true;
 };
 
