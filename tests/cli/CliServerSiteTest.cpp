@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/MdgInProcess.h"
 #include "database/SchemaVersion.h"
 #include "host/cli/CliApp.h"
 #include "host/client/CommonLibrary.h"
@@ -29,12 +30,6 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using testing::PostgresServer;
-
-struct MdgRun {
-  int code;
-  std::string out;
-  std::string err;
-};
 
 std::string ReadAll(const fs::path& file) {
   std::ifstream in(file);
@@ -69,13 +64,7 @@ class CliServerSiteTest : public testing::OnBothBackends {
 
   MdgRun Mdg(std::vector<std::string> args, const std::string& input = "") {
     args.insert(args.end(), {"--db", site_});
-    std::vector<const char*> argv{"mdg"};
-    for (const std::string& a : args) argv.push_back(a.c_str());
-    std::istringstream in(input);
-    std::ostringstream out, err;
-    const Terminal terminal{in, out, err, "mdg-cli-test-" + std::to_string(::getpid())};
-    const int code = RunCli(static_cast<int>(argv.size()), argv.data(), terminal);
-    MdgRun run{code, out.str(), err.str()};
+    MdgRun run = RunMdgInProcess(args, input);
     runs_.push_back(run.out + run.err);
     return run;
   }

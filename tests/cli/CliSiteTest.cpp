@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli/MdgInProcess.h"
 #include "host/cli/CliApp.h"
 #include "host/client/SiteLocation.h"
 #include "platform/db/Connection.h"
@@ -32,12 +33,6 @@ using ::testing::ContainsRegex;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-struct MdgRun {
-  int code;
-  std::string out;
-  std::string err;
-};
-
 // Every test starts with a user of its own: a config folder in a temporary
 // folder, no site or client files named by the environment.
 class CliSiteTest : public ::testing::Test {
@@ -48,13 +43,7 @@ class CliSiteTest : public ::testing::Test {
   }
 
   MdgRun Mdg(const std::vector<std::string>& args, const std::string& input = "") {
-    std::vector<const char*> argv{"mdg"};
-    for (const std::string& a : args) argv.push_back(a.c_str());
-    std::istringstream in(input);
-    std::ostringstream out, err;
-    const Terminal terminal{in, out, err, "mdg-cli-test-" + std::to_string(::getpid())};
-    const int code = RunCli(static_cast<int>(argv.size()), argv.data(), terminal);
-    return {code, out.str(), err.str()};
+    return RunMdgInProcess(args, input);
   }
   // A demo site in its own folder, its client files beside it.
   std::string MakeDemo(const std::string& folder) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/MdgInProcess.h"
 #include "database/Catalog.h"
 #include "database/demo/DemoSite.h"
 #include "host/cli/CliApp.h"
@@ -21,12 +22,6 @@
 #include "testsupport/TempSite.h"
 
 namespace mdg::cli {
-
-struct MdgRun {
-  int code;
-  std::string out;
-  std::string err;
-};
 
 class DemoSiteCliTest : public ::testing::Test {
  protected:
@@ -63,14 +58,7 @@ class DemoSiteCliTest : public ::testing::Test {
 
   // mdg with exactly these arguments; input is what the terminal types.
   MdgRun MdgRaw(const std::vector<std::string>& args, const std::string& input = "") {
-    std::vector<const char*> argv{"mdg"};
-    for (const std::string& a : args) argv.push_back(a.c_str());
-    std::istringstream in(input);
-    std::ostringstream out, err;
-    // Its own single-instance lock: other test processes may run beside it.
-    const Terminal terminal{in, out, err, "mdg-cli-test-" + std::to_string(::getpid())};
-    const int code = RunCli(static_cast<int>(argv.size()), argv.data(), terminal);
-    return {code, out.str(), err.str()};
+    return RunMdgInProcess(args, input);
   }
   // mdg on the test's site.
   MdgRun Mdg(std::vector<std::string> args, const std::string& input = "") {
