@@ -136,11 +136,11 @@ int Run(const Commands& c, const Options& o, const Terminal& terminal, Json* ans
     return Report(c, o, terminal, answer);
   }
   if (c.Ran("queue")) {
-    const Json commands = QueuedCommands(*OpenNamedSite(o.site));
+    const auto owner = OpenNamedSite(o.site);
     if (answer != nullptr) {
-      (*answer)["queued"] = commands;
+      (*answer)["queued"] = QueuedCommands(*owner);
     } else {
-      PrintTransactionQueue(commands, terminal.out);
+      PrintQueuedCommands(*owner, terminal.out);
     }
     return kExitSuccess;
   }

@@ -15,14 +15,20 @@ void PrintTable(const TextTable& table, std::ostream& out, const std::string& in
       widths[c] = std::max(widths[c], CharLength(cells[c]));
     }
   }
-  for (const auto& cells : table) {
-    out << indent;
-    for (std::size_t c = 0; c < cells.size(); ++c) {
-      out << cells[c];
-      if (c + 1 < cells.size()) out << std::string(widths[c] - CharLength(cells[c]) + 2, ' ');
-    }
-    out << "\n";
+  for (const auto& cells : table) PrintTableLine(cells, widths, out, indent);
+}
+
+void PrintTableLine(const std::vector<std::string>& cells, const std::vector<std::size_t>& widths,
+                    std::ostream& out, const std::string& indent) {
+  out << indent;
+  for (std::size_t c = 0; c < cells.size(); ++c) {
+    out << cells[c];
+    if (c + 1 == cells.size()) break;
+    const std::size_t length = CharLength(cells[c]);
+    const std::size_t width = c < widths.size() ? std::max(widths[c], length) : length;
+    out << std::string(width - length + 2, ' ');
   }
+  out << "\n";
 }
 
 }  // namespace mdg::cli
