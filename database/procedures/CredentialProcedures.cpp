@@ -174,14 +174,18 @@ db::Recordset FetchMasterDoorGroupUserCredentials(db::Connection& conn, const db
       {LongArg(args, 0)});
 }
 
-// SL_MDG_FetchMasterDoorGroupUsersAndCredentials(MDGID) -> HostUserID
-// (NULL for a credential without a user), IsTemplate, FirstName, LastName,
-// CredentialID, HostDescription, MasterDoorGroupId: one row per credential
-// that holds a function at the group, by CredentialID.
+// SL_MDG_FetchMasterDoorGroupUsersAndCredentials(MDGID[, MaxRows]) ->
+// HostUserID (NULL for a credential without a user), IsTemplate, FirstName,
+// LastName, CredentialID, HostDescription, MasterDoorGroupId: one row per
+// credential that holds a function at the group, by CredentialID. With
+// MaxRows, the first that many and the output TotalRows (FirstRows).
 db::Recordset FetchMasterDoorGroupUsersAndCredentials(db::Connection& conn, const db::Args& args,
-                                                      db::OutputValues&) {
-  RequireArgCount("SL_MDG_FetchMasterDoorGroupUsersAndCredentials", args, 1);
-  return conn.Query(
+                                                      db::OutputValues& outputs) {
+  RequireArgCount("SL_MDG_FetchMasterDoorGroupUsersAndCredentials", args, 1, 2);
+  db::Args call{LongArg(args, 0)};
+  if (args.size() == 2) call.push_back(args[1]);
+  return FirstRows(
+      conn,
       "SELECT DISTINCT c.HostUserID, c.IsTemplate, u.FirstName, u.LastName, c.CredentialID,"
       " c.HostDescription, f.MasterDoorGroupID AS MasterDoorGroupId"
       " FROM UserCredentialFunctions f"
@@ -189,7 +193,11 @@ db::Recordset FetchMasterDoorGroupUsersAndCredentials(db::Connection& conn, cons
       " LEFT JOIN Users u ON u.HostUserID = c.HostUserID"
       " WHERE f.MasterDoorGroupID = ?"
       " ORDER BY c.CredentialID",
-      {LongArg(args, 0)});
+      "SELECT COUNT(DISTINCT f.CredentialID) AS TotalRows"
+      " FROM UserCredentialFunctions f"
+      " JOIN UserCredentials c ON c.CredentialID = f.CredentialID"
+      " WHERE f.MasterDoorGroupID = ?",
+      call, 1, outputs);
 }
 
 // SL_MDG_DeleteUserCredentialFunctionbyMDG(MDGID): removes every credential

@@ -26,16 +26,20 @@ db::Recordset FetchFunctionGroupExtByMdg(db::Connection& conn, const db::Args& a
       {LongArg(args, 0)});
 }
 
-// SL_MDG_FetchMasterDoorGroupFGsAndFGExts(MDGID) -> FunctionGroupName,
-// Extension, CustomizedFunctionName, FunctionName,
+// SL_MDG_FetchMasterDoorGroupFGsAndFGExts(MDGID[, MaxRows]) ->
+// FunctionGroupName, Extension, CustomizedFunctionName, FunctionName,
 // CustomizedFunctionCategoryName, FunctionCategoryName, MasterDoorGroupId
 // (and FunctionGroupID, FunctiongroupExtensionID) of every extension function
 // at the group, by function group name and extension. A function missing
-// from Functions shows empty names rather than hiding the row.
+// from Functions shows empty names rather than hiding the row. With MaxRows,
+// the first that many and the output TotalRows (FirstRows).
 db::Recordset FetchMasterDoorGroupFgsAndFgExts(db::Connection& conn, const db::Args& args,
-                                               db::OutputValues&) {
-  RequireArgCount("SL_MDG_FetchMasterDoorGroupFGsAndFGExts", args, 1);
-  return conn.Query(
+                                               db::OutputValues& outputs) {
+  RequireArgCount("SL_MDG_FetchMasterDoorGroupFGsAndFGExts", args, 1, 2);
+  db::Args call{LongArg(args, 0)};
+  if (args.size() == 2) call.push_back(args[1]);
+  return FirstRows(
+      conn,
       "SELECT g.FunctionGroupName, e.Extension,"
       " COALESCE(f.CustomizedFunctionName, '') AS CustomizedFunctionName,"
       " COALESCE(f.FunctionName, '') AS FunctionName,"
@@ -48,7 +52,12 @@ db::Recordset FetchMasterDoorGroupFgsAndFgExts(db::Connection& conn, const db::A
       " LEFT JOIN Functions f ON f.FunctionIndex = x.Function"
       " WHERE x.MasterDoorGroupID = ?"
       " ORDER BY g.FunctionGroupName, e.Extension, x.FunctiongroupExtensionFunctionID",
-      {LongArg(args, 0)});
+      "SELECT COUNT(*) AS TotalRows"
+      " FROM FunctionGroupExtensionFunctions x"
+      " JOIN FunctionGroupExtensions e ON e.FunctiongroupExtensionID = x.FunctiongroupExtensionID"
+      " JOIN FunctionGroups g ON g.FunctionGroupID = e.FunctionGroupID"
+      " WHERE x.MasterDoorGroupID = ?",
+      call, 1, outputs);
 }
 
 // SL_MDG_FetchMasterDoorGroupFunctionGroups(MDGIDs) -> FunctiongroupID of

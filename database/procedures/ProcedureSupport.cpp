@@ -23,6 +23,30 @@ void RequireArgCount(std::string_view procedure, const db::Args& args, std::size
   }
 }
 
+void RequireArgCount(std::string_view procedure, const db::Args& args, std::size_t least,
+                     std::size_t most) {
+  if (args.size() < least || args.size() > most) {
+    Raise(err::kDatabaseError, "Procedure " + std::string(procedure) + " expects " +
+                                   std::to_string(least) + " to " + std::to_string(most) +
+                                   " argument(s); " + std::to_string(args.size()) + " given");
+  }
+}
+
+db::Recordset FirstRows(db::Connection& conn, const std::string& sql, std::string_view count_sql,
+                        const db::Args& args, std::size_t query_args, db::OutputValues& outputs) {
+  if (args.size() == query_args) return conn.Query(sql, args);
+  const long cap = LongArg(args, query_args);
+  if (cap < 0) Raise(err::kDatabaseError, "MaxRows must not be negative");
+  db::Args limited(args.begin(), args.begin() + static_cast<std::ptrdiff_t>(query_args));
+  const db::Args counted = limited;
+  limited.emplace_back(cap);
+  db::Recordset rows = conn.Query(sql + " LIMIT ?", limited);
+  long total = rows.RecordCount();
+  if (total >= cap) total = QueryLong(conn, count_sql, counted, "TotalRows");
+  db::SetOutput(outputs, "TotalRows", db::Value(total));
+  return rows;
+}
+
 long LongArg(const db::Args& args, std::size_t i) {
   return Arg(args, i).AsLong();
 }

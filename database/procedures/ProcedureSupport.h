@@ -19,6 +19,10 @@ namespace mdg::database {
 // Raises an error unless exactly `count` arguments were given.
 void RequireArgCount(std::string_view procedure, const db::Args& args, std::size_t count);
 
+// Raises an error unless `least` to `most` arguments were given.
+void RequireArgCount(std::string_view procedure, const db::Args& args, std::size_t least,
+                     std::size_t most);
+
 // The i-th argument (0-based) as a 32-bit number.
 long LongArg(const db::Args& args, std::size_t i);
 // The i-th argument as a flag, stored as 1 or 0 (any number but 0 is True,
@@ -35,6 +39,15 @@ int IndexArg(std::string_view what, const db::Args& args, std::size_t i);
 // than 64 characters.
 std::string StoredName(std::string_view what, std::string_view name);
 inline constexpr std::size_t kMaxNameLength = 64;
+
+// The rows of a list a dialog shows, capped: without a cap (`args` holds
+// the query's own arguments only) every row of `sql`; with one (`args` ends
+// with MaxRows, 0 or more) at most that many of its first rows, and the
+// output TotalRows says how many there are in all, counted by `count_sql`
+// (over the query's own arguments) only when the cap is reached. So a list
+// of a million rows costs the memory of the cap.
+db::Recordset FirstRows(db::Connection& conn, const std::string& sql, std::string_view count_sql,
+                        const db::Args& args, std::size_t query_args, db::OutputValues& outputs);
 
 // Runs a query whose one row has the named column and returns its value as
 // a number.

@@ -80,6 +80,12 @@ class FWarning final : public ui::Form, public ILockWarningPresenter, public ICu
   void SetParentWindow(ui::WindowHandle hwnd) { parent_.SetHandle(hwnd); }
   bool HasParent() const { return static_cast<bool>(parent_); }
 
+  // The most rows a list of what a deletion removes holds; the rest are
+  // counted in a last row ("... and N more"), so a group of a million
+  // credentials costs the memory of the cap. Kept across unloads.
+  static constexpr Long kDefaultListCap = 10000;
+  void SetListCap(Long rows) { list_cap_ = rows; }
+
   bool YesClicked() const { return yes_clicked_; }
   bool NoConflict() const { return no_conflict_; }
 
@@ -202,6 +208,7 @@ class FWarning final : public ui::Form, public ILockWarningPresenter, public ICu
   OwnerWindow parent_;
   bool yes_clicked_ = false;
   bool no_conflict_ = false;
+  Long list_cap_ = kDefaultListCap;
 
   CustomizationMode customization_;
   // The pointer before the dialog was last shown; 0 until the first showing.

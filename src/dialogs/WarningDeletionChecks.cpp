@@ -13,7 +13,11 @@ bool FWarning::CheckDeleteMDG() {
   controls::ListView& users = lvwDeleteMDG();
   controls::ListView& extensions = lvwDeleteFGExt();
 
-  db::Recordset rs = db.Call("SL_MDG_FetchMasterDoorGroupUsersAndCredentials", {MasterDoorGroupID});
+  // Both lists stop at the cap; a last row counts the rest.
+  db::OutputValues counted;
+  db::Recordset rs = db.Call("SL_MDG_FetchMasterDoorGroupUsersAndCredentials",
+                             {MasterDoorGroupID, list_cap_}, counted);
+  const long users_shown = rs.RecordCount();
   for (; !rs.IsEOF(); rs.MoveNext()) {
     // A template stands for many users: its own first name means nothing.
     const std::string first =
@@ -23,13 +27,17 @@ bool FWarning::CheckDeleteMDG() {
             Cell(rs["CredentialID"]), Cell(rs["HostDescription"]), Cell(rs["MasterDoorGroupId"])});
   }
   rs.Close();
+  AddRemainderRow(users, users_shown, counted);
 
-  rs = db.Call("SL_MDG_FetchMasterDoorGroupFGsAndFGExts", {MasterDoorGroupID});
+  counted.clear();
+  rs = db.Call("SL_MDG_FetchMasterDoorGroupFGsAndFGExts", {MasterDoorGroupID, list_cap_}, counted);
+  const long extensions_shown = rs.RecordCount();
   for (; !rs.IsEOF(); rs.MoveNext()) {
     AddRow(extensions, {Cell(rs["FunctionGroupName"]), Cell(rs["Extension"]),
                         FunctionName(rs) + FunctionCategory(rs), Cell(rs["MasterDoorGroupId"])});
   }
   rs.Close();
+  AddRemainderRow(extensions, extensions_shown, counted);
 
   return PresentTwoLists(users, extensions);
 }

@@ -39,6 +39,16 @@ void AddRow(controls::ListView& list, std::initializer_list<std::string> cells) 
   for (++it; it != cells.end(); ++it) item.SetSubItems(sub++, *it);
 }
 
+std::string RemainderText(long more) {
+  return "... and " + std::to_string(more) + " more";
+}
+
+void AddRemainderRow(controls::ListView& list, long shown, const db::OutputValues& outputs) {
+  const db::Value& total = db::OutputByName(outputs, "TotalRows");
+  if (total.IsNull() || total.AsLong() <= shown) return;
+  AddRow(list, {RemainderText(total.AsLong() - shown)});
+}
+
 Byte SlotCount(db::Connection& db, const std::string& sql, const db::Args& args) {
   db::Recordset rs = db.Query(sql, args);
   // Count(*) always answers one row of one value.

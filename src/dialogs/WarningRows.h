@@ -26,6 +26,11 @@ std::string FunctionCategory(const db::Recordset& rs);
 // Adds a row: the first cell is the item's text, the others its sub-items.
 void AddRow(controls::ListView& list, std::initializer_list<std::string> cells);
 
+// The last row of a capped list (FirstRows in the procedures): "... and N
+// more" when the procedure's TotalRows counts more rows than it returned.
+void AddRemainderRow(controls::ListView& list, long shown, const db::OutputValues& outputs);
+std::string RemainderText(long more);
+
 // A controller has this many function group index slots (not 256).
 inline constexpr Long kFunctionGroupIndexSlots = 255;
 

@@ -151,6 +151,21 @@ TEST_P(CredentialProcedures, UsersAndCredentialsOfAGroupComeOncePerCredential) {
   EXPECT_TRUE(rs.Field("HostUserID").IsNull());
   EXPECT_TRUE(rs.Field("FirstName").IsNull());
 
+  // Capped for a dialog's list: the first rows, and how many there are.
+  struct Capped {
+    long max_rows;
+    std::vector<long> ids;
+  } capped[] = {
+      {0, {}}, {2, {100, 101}}, {5, {100, 101, 102, 103, 104}}, {9, {100, 101, 102, 103, 104}}};
+  for (const Capped& c : capped) {
+    db::OutputValues out;
+    auto first =
+        conn_->Call("SL_MDG_FetchMasterDoorGroupUsersAndCredentials", {5, c.max_rows}, out);
+    EXPECT_EQ(LongColumn(first, "CredentialID"), c.ids) << c.max_rows;
+    EXPECT_EQ(db::OutputByName(out, "TotalRows").AsLong(), 5) << c.max_rows;
+  }
+  EXPECT_THROW(conn_->Call("SL_MDG_FetchMasterDoorGroupUsersAndCredentials", {5, -1}), VbError);
+
   // Whether a group has direct credentials: one row, its lowest credential.
   EXPECT_EQ(
       LongColumn(conn_->Call("SL_MDG_FetchMasterDoorGroupUserCredentials", {5}), "CredentialID"),

@@ -88,6 +88,16 @@ TEST_P(FunctionGroupProcedures, ExtensionsOfAGroupComeWithTheirIdsAndNames) {
   EXPECT_EQ(names.Field("FunctionGroupName").AsString(), "Guards");
   EXPECT_EQ(names.Field("FunctionName").AsString(), "");
 
+  // Capped for a dialog's list: the first rows, and how many there are.
+  for (const long max_rows : {0L, 2L, 3L}) {
+    db::OutputValues out;
+    auto first = conn_->Call("SL_MDG_FetchMasterDoorGroupFGsAndFGExts", {5, max_rows}, out);
+    const std::vector<long> all{31, 30, 40};
+    EXPECT_EQ(LongColumn(first, "FunctiongroupExtensionID"),
+              std::vector<long>(all.begin(), all.begin() + max_rows));
+    EXPECT_EQ(db::OutputByName(out, "TotalRows").AsLong(), 3) << max_rows;
+  }
+
   EXPECT_EQ(conn_->Call("sp_FetchFunctionGroupExtension", {31}).Field("Extension").AsString(),
             " 3");
 }

@@ -78,6 +78,48 @@ TEST_F(WarningDialogTest, BothDeletionListsShareTheRectangleAndTheAnswerIsKept) 
   }
 }
 
+// A deletion's lists stop at the cap and count the rest in a last row; a
+// list within the cap is shown whole, without one.
+TEST_F(WarningDialogTest, DeletionListsStopAtTheCapAndCountTheRest) {
+  SiteBuilder site(env.owner());
+  site.MasterDoorGroup(5, "Main", {}).Function(1, {.name = "Unlock", .category = "Door"});
+  site.FunctionGroup(30, "Cleaners").FunctionGroupExtension(300, 30, "12");
+  for (Long id = 100; id < 105; ++id) site.Credential(id, {}).CredentialFunction(id, 1, 5);
+  site.ExtensionFunction(3000, 300, 5, 1).ExtensionFunction(3001, 300, 5, 2);
+  struct Case {
+    Long cap;
+    std::vector<std::string> users;       // the first column, row by row
+    std::vector<std::string> extensions;  // likewise
+  } cases[] = {
+      {2, {"100", "101", "... and 3 more"}, {"Cleaners", "Cleaners"}},
+      {1, {"100", "... and 4 more"}, {"Cleaners", "... and 1 more"}},
+      {5, {"100", "101", "102", "103", "104"}, {"Cleaners", "Cleaners"}},
+      {FWarning::kDefaultListCap, {"100", "101", "102", "103", "104"}, {"Cleaners", "Cleaners"}},
+  };
+  const auto first_column = [](controls::ListView& list, int column) {
+    std::vector<std::string> cells;
+    for (int i = 1; i <= list.Count(); ++i) {
+      const controls::ListItem& item = list.Item(i);
+      cells.push_back(column == 0 || item.Text().rfind("...", 0) == 0 ? item.Text()
+                                                                      : item.SubItems(column));
+    }
+    return cells;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cap);
+    answer = [](FWarning& w) { w.cmdNo().Click(); };
+    warning.SetListCap(c.cap);
+    warning.SetDBConnection(env.connection.get());
+    warning.Warning_Type = DeleteMDG;
+    warning.MasterDoorGroupID = 5;
+    Load();
+    EXPECT_EQ(first_column(warning.lvwDeleteMDG(), 3), c.users);  // CredentialID
+    EXPECT_EQ(first_column(warning.lvwDeleteFGExt(), 0), c.extensions);
+    warning.Unload();
+  }
+  warning.SetListCap(FWarning::kDefaultListCap);
+}
+
 TEST_F(WarningDialogTest, OneFilledListOfATwoListTypeKeepsTheWholeRectangleWithOnlyOK) {
   SiteBuilder(env.owner())
       .Controller(7, {.name = "North"})
