@@ -170,6 +170,16 @@ TEST_P(ConnectionTest, AMissingDatabaseIsRefused) {
   EXPECT_FALSE(std::filesystem::exists(site().dir() / "missing.db"));
 }
 
+// Compiling a statement to machine code cost seconds on the larger checks,
+// which themselves run in milliseconds: no server session compiles.
+TEST_P(ConnectionTest, AServerSessionRunsWithoutTheJitCompiler) {
+  if (!OnPostgres()) GTEST_SKIP() << "only a server compiles statements";
+  auto in_role = site().OpenInRole();
+  for (Connection* conn : {&site().owner(), in_role.get()}) {
+    EXPECT_EQ(conn->Query("SELECT current_setting('jit') AS jit").Field("jit").AsString(), "off");
+  }
+}
+
 MDG_ON_BOTH_BACKENDS(ConnectionTest);
 
 class TransactionTest : public testing::BackendTest {

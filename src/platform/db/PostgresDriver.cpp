@@ -14,7 +14,10 @@
 // - the command timeout is the server's statement_timeout; running out of
 //   it, a lock wait that fails or a deadlock is "busy": the caller may try
 //   again;
-// - a lost server connection ends the transaction.
+// - a lost server connection ends the transaction;
+// - the server's JIT compiler is off for the session: the site's statements
+//   run in milliseconds, and compiling one of the larger checks (the
+//   conflict queries' nested subqueries) took seconds each time it ran.
 #include <libpq-fe.h>
 
 #include <algorithm>
@@ -414,7 +417,9 @@ std::unique_ptr<Driver> OpenPostgresDriver(const std::string& conninfo, int conn
     Raise(err::kDatabaseError, "Cannot connect to the database server: " + msg);
   }
   PQsetNoticeProcessor(pg, IgnoreNotice, nullptr);
-  return std::make_unique<PostgresDriver>(pg);
+  auto driver = std::make_unique<PostgresDriver>(pg);
+  driver->Control("SET jit = off");
+  return driver;
 }
 
 }  // namespace mdg::db
