@@ -6,6 +6,7 @@ set -euo pipefail
 # Each line says what uses it.
 packages=(
   build-essential cmake ninja-build ccache pkg-config  # the build
+  mold                                                 # the linker (links in a fraction of ld's time)
   clang-format                                         # CI's formatting check
   dpkg-dev file                                        # CPack's .deb and its dependencies
   qt6-base-dev libgl-dev                               # the Qt front end and admin window
