@@ -24,7 +24,9 @@ namespace mdg::testing {
 
 class ComponentFixture {
  public:
-  explicit ComponentFixture(db::Backend backend = db::Backend::kSqlite) : env(backend) {
+  explicit ComponentFixture(db::Backend backend = db::Backend::kSqlite,
+                            const SiteContent& content = {})
+      : env(backend, content) {
     BindDialogsTo(env.ui);
     env.host->sub_permissions["General"] = true;
     State().CommonLibrary = [] { return std::make_unique<FixedCommonLibrary>(kTestRolePassword); };

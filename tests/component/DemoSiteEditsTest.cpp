@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "component/ComponentFixture.h"
-#include "database/demo/DemoSite.h"
 #include "dialogs/FMainView.h"
 #include "dialogs/FWarning.h"
 #include "testsupport/BackendTest.h"
@@ -29,7 +28,6 @@ const std::set<std::string> kSeededConflict = {"Secure Areas", "Night Shift"};
 class DemoSiteEditsTest : public testing::OnBothBackends {
  protected:
   DemoSiteEditsTest() {
-    database::GenerateDemoSite(f.env.owner(), 1);
     f.env.ui.SetModalScript("FWarning", [this](ui::Form& form) {
       auto& warning = static_cast<FWarning&>(form);
       shown.push_back(warning.Warning_Type);
@@ -97,7 +95,7 @@ class DemoSiteEditsTest : public testing::OnBothBackends {
     button.Click();
   }
 
-  ComponentFixture f{SiteBackend()};
+  ComponentFixture f{SiteBackend(), testing::DemoSiteContent(1)};
   std::vector<Long> shown;
 };
 

@@ -70,8 +70,7 @@ TEST_P(DemoSiteTest, TheSameSeedGivesTheSameSite) {
 }
 
 TEST_P(DemoSiteTest, ShowsWhatADemonstrationNeeds) {
-  testing::TempSite site(GetParam());
-  GenerateDemoSite(site.owner(), 1);
+  testing::TempSite site(GetParam(), testing::DemoSiteContent(1));
   const struct {
     const char* what;
     const char* count;
@@ -120,9 +119,8 @@ TEST_P(DemoSiteTest, ShowsWhatADemonstrationNeeds) {
 
 TEST_P(DemoSiteTest, MasterDoorGroupZonesHoldExactlyTheirDoorGroupsZones) {
   for (unsigned seed : {1u, 2u, 3u}) {
-    testing::TempSite site(GetParam());
+    testing::TempSite site(GetParam(), testing::DemoSiteContent(seed));
     auto& c = site.owner();
-    GenerateDemoSite(c, seed);
     auto groups = c.Query("SELECT MasterDoorGroupID FROM MasterDoorGroups");
     for (const auto& g : groups.Rows()) {
       const long mdg = g[0].AsLong();
@@ -157,9 +155,8 @@ TEST_P(DemoSiteTest, MasterDoorGroupZonesHoldExactlyTheirDoorGroupsZones) {
 TEST_P(DemoSiteTest, HoldsOneConflictAndOneNearlyFullControllerOnPurpose) {
   for (unsigned seed : {1u, 2u, 3u}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    testing::TempSite site(GetParam());
+    testing::TempSite site(GetParam(), testing::DemoSiteContent(seed));
     auto& c = site.owner();
-    GenerateDemoSite(c, seed);
     auto groups = c.Query("SELECT MasterDoorGroupID, MasterDoorGroupName FROM MasterDoorGroups");
     for (const auto& g : groups.Rows()) {
       const long mdg = g[0].AsLong();

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "database/demo/DemoSite.h"
 #include "testsupport/BackendTest.h"
 #include "testsupport/SiteBuilder.h"
 
@@ -192,8 +191,7 @@ TEST_P(SiteInvariantsTest, FindingsNameWhatToLookAt) {
 TEST_P(SiteInvariantsTest, TheDemoSiteIsWhole) {
   for (unsigned seed : {1u, 7u, 20240u}) {
     SCOPED_TRACE(seed);
-    TempSite site(GetParam());
-    GenerateDemoSite(site.owner(), seed);
+    TempSite site(GetParam(), testing::DemoSiteContent(seed));
     const auto findings = CheckSiteInvariants(site.owner());
     EXPECT_TRUE(findings.empty()) << Dump(findings);
   }

@@ -8,8 +8,8 @@
 
 namespace mdg::testing {
 
-EngineFixture::EngineFixture(db::Backend backend)
-    : site(backend),
+EngineFixture::EngineFixture(db::Backend backend, const SiteContent& content)
+    : site(backend, content),
       host(std::make_shared<RecordingHost>()),
       connection(site.OpenInRole()),
       saved_(State()),

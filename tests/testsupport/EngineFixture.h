@@ -68,7 +68,8 @@ using Rows = std::vector<std::string>;
 
 class EngineFixture {
  public:
-  explicit EngineFixture(db::Backend backend = db::Backend::kSqlite);
+  explicit EngineFixture(db::Backend backend = db::Backend::kSqlite,
+                         const SiteContent& content = {});
   ~EngineFixture();
   EngineFixture(const EngineFixture&) = delete;
   EngineFixture& operator=(const EngineFixture&) = delete;

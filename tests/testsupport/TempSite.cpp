@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 #include <atomic>
+#include <map>
 
 #include "database/Catalog.h"
 #include "database/Schema.h"
+#include "database/demo/DemoSite.h"
 #include "platform/errors/Error.h"
 #include "testsupport/PostgresServer.h"
 
@@ -39,6 +41,23 @@ const std::string& SiteTemplate(PostgresServer& server) {
   return name;
 }
 
+// A site database holding `content`, made from the schema's template the
+// first time a key is asked for; every later site of the key is copied from
+// it.
+const std::string& ContentTemplate(PostgresServer& server, const SiteContent& content) {
+  static std::map<std::string, std::string> made;
+  auto it = made.find(content.key);
+  if (it != made.end()) return it->second;
+  const std::string db = server.CreateDatabase(SiteTemplate(server));
+  {
+    db::OpenOptions options;
+    options.owner = true;
+    auto owner = db::Connection::Open(server.ConnectionString(db), options);
+    content.fill(*owner);
+  }
+  return made.emplace(content.key, db).first->second;
+}
+
 PostgresServer& RequireServer() {
   PostgresServer* server = PostgresServer::Shared();
   if (server == nullptr) Raise(err::kDatabaseError, PostgresServer::Unavailable());
@@ -47,13 +66,22 @@ PostgresServer& RequireServer() {
 
 }  // namespace
 
-TempSite::TempSite(db::Backend backend) : backend_(backend), dir_(MakeTempDir("mdg-site")) {
+SiteContent DemoSiteContent(unsigned seed) {
+  return {"demo " + std::to_string(seed),
+          [seed](db::Connection& owner) { database::GenerateDemoSite(owner, seed); }};
+}
+
+TempSite::TempSite(db::Backend backend) : TempSite(backend, SiteContent{}) {}
+
+TempSite::TempSite(db::Backend backend, const SiteContent& content)
+    : backend_(backend), dir_(MakeTempDir("mdg-site")) {
   database::InstallCatalog();
   db::OpenOptions options;
   options.owner = true;
   if (backend_ == db::Backend::kPostgres) {
     PostgresServer& server = RequireServer();
-    database_ = server.CreateDatabase(SiteTemplate(server));
+    database_ = server.CreateDatabase(content.fill ? ContentTemplate(server, content)
+                                                   : SiteTemplate(server));
     owner_ = db::Connection::Open(connection_string(), options);
     // The application role is a login role named after the database.
     database::SetApplicationRolePassword(*owner_, kTestRolePassword, database::HashCost::kTestOnly);
@@ -65,6 +93,7 @@ TempSite::TempSite(db::Backend backend) : backend_(backend), dir_(MakeTempDir("m
   owner_->Execute("PRAGMA synchronous = OFF");
   database::CreateSiteSchema(*owner_);
   database::SetApplicationRolePassword(*owner_, kTestRolePassword, database::HashCost::kTestOnly);
+  if (content.fill) content.fill(*owner_);
 }
 
 TempSite::~TempSite() {

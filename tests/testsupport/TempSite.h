@@ -12,6 +12,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,9 +23,24 @@ namespace mdg::testing {
 
 inline constexpr const char* kTestRolePassword = "test-role-password";
 
+// What a new site holds besides the schema: `fill` writes it into the empty
+// site as the owner, and `key` names it (the same key, the same rows).
+struct SiteContent {
+  std::string key;
+  std::function<void(db::Connection& owner)> fill;
+};
+
+// The demo site of `seed` (database/demo/DemoSite.h).
+SiteContent DemoSiteContent(unsigned seed);
+
 class TempSite {
  public:
   explicit TempSite(db::Backend backend = db::Backend::kSqlite);
+  // A site holding `content`. On PostgreSQL the content is written once per
+  // test program, into a database kept as the template of every later site
+  // of the same key; a SQLite site is filled each time (a few hundred
+  // milliseconds for the demo site, where the server took seconds).
+  TempSite(db::Backend backend, const SiteContent& content);
   ~TempSite();
   TempSite(const TempSite&) = delete;
   TempSite& operator=(const TempSite&) = delete;
