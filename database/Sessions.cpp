@@ -85,6 +85,15 @@ Liveness JudgeHolder(const HolderSession& holder, std::string_view asking_workst
   return holder.lease_expires > now ? Liveness::kLive : Liveness::kLeaseExpired;
 }
 
+Liveness JudgeHolder(db::Connection& conn, const HolderSession& holder,
+                     std::string_view asking_workstation, long long now) {
+  const Liveness liveness = JudgeHolder(holder, asking_workstation, now);
+  if (liveness != Liveness::kLive || !holder.session_id || !conn.HasSessionLocks()) {
+    return liveness;
+  }
+  return conn.SessionLockHeld(*holder.session_id) ? Liveness::kLive : Liveness::kConnectionEnded;
+}
+
 std::string Describe(Liveness liveness) {
   switch (liveness) {
     case Liveness::kLive:
@@ -95,6 +104,8 @@ std::string Describe(Liveness liveness) {
       return "its holder's process has ended";
     case Liveness::kLeaseExpired:
       return "its holder's lease has run out";
+    case Liveness::kConnectionEnded:
+      return "its holder's connection to the database server has ended";
   }
   return "";
 }
@@ -154,6 +165,22 @@ Long OpenSession(db::Connection& owner, Long operator_id, const std::string& ope
        db::Value(self.boot), db::Value(self.id), db::Value(self.start),
        db::Value(util::LocalTimestamp()), db::Value(now + lease_seconds)});
   tx.Commit();
+  // Until this connection holds the lock the session counts as gone on a
+  // server, which costs nothing: it holds no lock of its own yet.
+  if (owner.HasSessionLocks()) {
+    bool taken = false;
+    try {
+      taken = owner.TakeSessionLock(id);
+    } catch (...) {
+      CloseSession(owner, id);
+      throw;
+    }
+    if (!taken) {
+      CloseSession(owner, id);
+      Raise(err::kDatabaseError,
+            "Host session " + std::to_string(id) + " is held by another connection");
+    }
+  }
   return id;
 }
 
@@ -164,6 +191,7 @@ bool RenewSession(db::Connection& owner, Long session_id, int lease_seconds) {
 
 void CloseSession(db::Connection& owner, Long session_id) {
   owner.Execute("DELETE FROM HostSessions WHERE SessionID = ?", {db::Value(session_id)});
+  if (owner.HasSessionLocks()) owner.ReleaseSessionLock(session_id);
 }
 
 std::optional<Long> CallerSession(db::Connection& conn, const std::string& operator_name,

@@ -14,7 +14,13 @@
 //   name are still told apart): its process is looked at directly (the
 //   process ID and the time it started, so that a reused process ID is not
 //   taken for the holder);
-// - anywhere else: its lease must not have run out.
+// - anywhere else: its lease must not have run out;
+// - and on a database server, the connection that registered the session
+//   must still be open: that connection holds a session lock keyed by the
+//   session's ID (Connection::TakeSessionLock), which the server itself
+//   releases when the connection ends, so a holder that crashed or lost its
+//   network stops blocking at once, not only once its lease runs out (the
+//   lease still covers a connection the server has not yet seen end).
 //
 // Leases are compared with the asking workstation's clock: the workstations'
 // clocks must agree to within the lease less the renewal interval.
@@ -53,11 +59,16 @@ struct HolderSession {
   long long lease_expires = 0;  // seconds since 1970
 };
 
-enum class Liveness { kLive, kSessionClosed, kProcessEnded, kLeaseExpired };
+enum class Liveness { kLive, kSessionClosed, kProcessEnded, kLeaseExpired, kConnectionEnded };
 
-// Whether the holder is still there, asked from asking_workstation at now.
+// Whether the holder is still there, asked from asking_workstation at now,
+// by the session's row alone.
 Liveness JudgeHolder(const HolderSession& holder, std::string_view asking_workstation,
                      long long now);
+// The same, and on a database server also whether the session's
+// connection is still open (asked on conn).
+Liveness JudgeHolder(db::Connection& conn, const HolderSession& holder,
+                     std::string_view asking_workstation, long long now);
 // "its session was closed", "its process has ended", ...: for audit entries.
 std::string Describe(Liveness liveness);
 
@@ -81,12 +92,16 @@ void UpgradeForSessions(db::Connection& owner);
 
 // Registers a session of this process for the operator at the workstation,
 // with a lease of lease_seconds; returns its ID (never handed out twice).
-// Also drops sessions whose lease ran out more than a day ago.
+// Also drops sessions whose lease ran out more than a day ago. On a
+// database server, `owner` then holds the session's lock: the session lives
+// as long as that connection (keep it open until CloseSession).
 Long OpenSession(db::Connection& owner, Long operator_id, const std::string& operator_name,
                  const std::string& workstation, int lease_seconds);
 // Extends the session's lease to lease_seconds from now. Returns false when
 // the session's row is gone.
 bool RenewSession(db::Connection& owner, Long session_id, int lease_seconds);
+// Removes the session's row and, on a server, releases its lock (on the
+// connection that opened it).
 void CloseSession(db::Connection& owner, Long session_id);
 
 // The newest session this process registered for the operator at the

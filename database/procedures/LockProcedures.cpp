@@ -199,7 +199,9 @@ OthersLocks ListOthers(db::Connection& conn, const LockStatements& sql, const Ca
     if (holder.session_id) {
       auto it = judged.find(*holder.session_id);
       if (it == judged.end()) {
-        it = judged.emplace(*holder.session_id, JudgeHolder(holder, caller.holder.workstation, now))
+        it = judged
+                 .emplace(*holder.session_id,
+                          JudgeHolder(conn, holder, caller.holder.workstation, now))
                  .first;
       }
       liveness = it->second;

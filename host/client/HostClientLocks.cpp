@@ -39,7 +39,7 @@ void HostClient::LockComponent(Long type, Long id) {
   db::Transaction tx(*conn_);
   if (const auto holder = HolderOf(*conn_, type, id); holder && !IsSession(*holder, session_id_)) {
     const database::Liveness liveness =
-        database::JudgeHolder(holder->session, computer_name_, database::NowSeconds());
+        database::JudgeHolder(*conn_, holder->session, computer_name_, database::NowSeconds());
     if (liveness == database::Liveness::kLive) {
       Raise(hosterr::kComponentLocked, "Component " + std::to_string(id) +
                                            " is locked by operator " + holder->operator_name +
@@ -67,7 +67,7 @@ bool HostClient::ComponentIsLocked(Long type, Long id, std::string& holder,
                                    std::string& holder_detail) {
   const auto current = HolderOf(*conn_, type, id);
   if (!current || IsSession(*current, session_id_)) return false;
-  if (database::JudgeHolder(current->session, computer_name_, database::NowSeconds()) !=
+  if (database::JudgeHolder(*conn_, current->session, computer_name_, database::NowSeconds()) !=
       database::Liveness::kLive) {
     return false;
   }

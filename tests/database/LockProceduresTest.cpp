@@ -2,6 +2,7 @@
 // who sees whose locks, what a lock takes and what an unlock releases.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 
 #include "database/Sessions.h"
@@ -261,6 +262,15 @@ class LockHolders : public LockProcedures {
         "INSERT INTO HostSessions (SessionID, OperatorName, WorkstationName, BootID, ProcessID,"
         " ProcessStart, LeaseExpiresAt) VALUES (?, ?, ?, ?, ?, ?, ?)",
         {id, op, workstation, boot ? std::string(boot) : self_.boot, pid, start, lease_expires});
+    // On a server a session is there while a connection holds its lock.
+    if (OnPostgres()) {
+      if (!holders_) {
+        db::OpenOptions options;
+        options.owner = true;
+        holders_ = db::Connection::Open(site().connection_string(), options);
+      }
+      holders_->TakeSessionLock(id);
+    }
   }
   void HoldIn(const char* table, const char* key, long id, const char* op, const char* ws,
               std::optional<Long> session) {
@@ -282,6 +292,7 @@ class LockHolders : public LockProcedures {
   }
   const ProcessIdentity self_ = ThisProcess();
   const long long now_ = NowSeconds();
+  std::unique_ptr<db::Connection> holders_;
 };
 
 TEST_P(LockHolders, ALockBlocksOnlyWhileItsHolderIsThere) {

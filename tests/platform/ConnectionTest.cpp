@@ -180,6 +180,40 @@ TEST_P(ConnectionTest, AServerSessionRunsWithoutTheJitCompiler) {
   }
 }
 
+// A server keeps session locks for the connection that took them, until it
+// releases them or ends; SQLite has none and says so.
+TEST_P(ConnectionTest, SessionLocksLastAsLongAsTheConnectionThatTookThem) {
+  auto a = site().OpenInRole();
+  auto b = site().OpenInRole();
+  if (!OnPostgres()) {
+    EXPECT_FALSE(a->HasSessionLocks());
+    EXPECT_NE(ErrorNumberOf([&] { a->TakeSessionLock(5); }), 0);
+    return;
+  }
+  ASSERT_TRUE(a->HasSessionLocks());
+  EXPECT_FALSE(b->SessionLockHeld(5));
+  EXPECT_TRUE(a->TakeSessionLock(5));
+  EXPECT_TRUE(a->SessionLockHeld(5)) << "its own lock counts";
+  EXPECT_TRUE(b->SessionLockHeld(5));
+  EXPECT_FALSE(b->TakeSessionLock(5)) << "one connection at a time";
+  EXPECT_FALSE(b->SessionLockHeld(6));
+  {
+    // A transaction that rolls back keeps the lock: it is the connection's.
+    Transaction tx(*a);
+    EXPECT_TRUE(a->TakeSessionLock(6));
+  }
+  EXPECT_TRUE(b->SessionLockHeld(6));
+  a->ReleaseSessionLock(6);
+  EXPECT_FALSE(b->SessionLockHeld(6));
+  a.reset();
+  // The server ends the connection's process after the connection closes.
+  for (int i = 0; i < 3000 && b->SessionLockHeld(5); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_FALSE(b->SessionLockHeld(5)) << "the server released it with the connection";
+  EXPECT_TRUE(b->TakeSessionLock(5));
+}
+
 MDG_ON_BOTH_BACKENDS(ConnectionTest);
 
 class TransactionTest : public testing::BackendTest {

@@ -102,6 +102,10 @@ class NotLoggedIn final : public Driver {
   void SetCommandTimeout(int) override {}
   std::int64_t LastInsertRowId() const override { Refuse(); }
   void LimitGrowth(std::int64_t) override { Refuse(); }
+  bool HasSessionLocks() const override { return true; }
+  bool TakeSessionLock(std::int64_t) override { Refuse(); }
+  void ReleaseSessionLock(std::int64_t) override { Refuse(); }
+  bool SessionLockHeld(std::int64_t) override { Refuse(); }
 
  private:
   [[noreturn]] static void Refuse() {
@@ -306,6 +310,37 @@ Recordset Connection::Call(std::string_view procedure, const Args& args, OutputV
             "Could not find stored procedure '" + std::string(procedure) + "'.");
     }
     return (*p)(*this, args, outputs);
+  });
+}
+
+bool Connection::TakeSessionLock(std::int64_t key) {
+  return Run(StatementKind::kQuery, "take session lock", [&] {
+    try {
+      return driver_->TakeSessionLock(key);
+    } catch (const DriverError& e) {
+      RaiseDbError(e);
+    }
+  });
+}
+
+void Connection::ReleaseSessionLock(std::int64_t key) {
+  Run(StatementKind::kExecute, "release session lock", [&] {
+    try {
+      driver_->ReleaseSessionLock(key);
+    } catch (const DriverError& e) {
+      RaiseDbError(e);
+    }
+    return 0;
+  });
+}
+
+bool Connection::SessionLockHeld(std::int64_t key) {
+  return Run(StatementKind::kQuery, "session lock held", [&] {
+    try {
+      return driver_->SessionLockHeld(key);
+    } catch (const DriverError& e) {
+      RaiseDbError(e);
+    }
   });
 }
 

@@ -155,6 +155,17 @@ class Connection {
   // disk. A negative value lifts the limit. SQLite only.
   void LimitGrowth(std::int64_t bytes);
 
+  // --- Session locks (Driver.h): kept by a database server for this
+  // connection until it releases them or ends. Each call is a statement
+  // like any other (access, the fault hook, the counters). ---
+  // False on SQLite, which has none; the others then raise.
+  bool HasSessionLocks() const { return driver_->HasSessionLocks(); }
+  // Takes lock `key` (0..2147483647); false when another connection has it.
+  bool TakeSessionLock(std::int64_t key);
+  void ReleaseSessionLock(std::int64_t key);
+  // Whether any connection, this one included, holds lock `key`.
+  bool SessionLockHeld(std::int64_t key);
+
   std::int64_t LastInsertRowId() const;
   const Stats& stats() const { return stats_; }
   void ResetStats() { stats_ = {}; }

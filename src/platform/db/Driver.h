@@ -70,6 +70,16 @@ class Driver {
   virtual std::string PasswordVerifier(std::string_view /*role*/, std::string_view /*password*/) {
     throw DriverError{"This database has no login roles", false, false};
   }
+
+  // Session locks: locks, named by a number, that the database server keeps
+  // for a connection until the connection releases them or ends, however it
+  // ends. SQLite runs in its callers' processes and has none (false).
+  virtual bool HasSessionLocks() const = 0;
+  // Takes one for this connection; false when another connection has it.
+  virtual bool TakeSessionLock(std::int64_t key) = 0;
+  virtual void ReleaseSessionLock(std::int64_t key) = 0;
+  // Whether any connection, this one included, has it.
+  virtual bool SessionLockHeld(std::int64_t key) = 0;
 };
 
 // Who a server connection logs in as, instead of the connection string's user.

@@ -17,7 +17,10 @@
 // - a lost server connection ends the transaction;
 // - the server's JIT compiler is off for the session: the site's statements
 //   run in milliseconds, and compiling one of the larger checks (the
-//   conflict queries' nested subqueries) took seconds each time it ran.
+//   conflict queries' nested subqueries) took seconds each time it ran;
+// - session locks are the server's session-level advisory locks, in a class
+//   of their own (the two-number form: the class, then the key), which the
+//   server releases when the connection ends.
 #include <libpq-fe.h>
 
 #include <algorithm>
@@ -38,6 +41,14 @@ namespace {
 constexpr std::size_t kMaxCachedStatements = 256;
 // The site's write lock: every writer takes it at its transaction's start.
 constexpr const char* kWriteLock = "SELECT pg_advisory_xact_lock(7170388, 1)";
+// The class of the session locks; keys are 32-bit.
+constexpr const char* kSessionLockClass = "7170389";
+constexpr const char* kTakeSessionLock = "SELECT pg_try_advisory_lock($1::integer, $2::integer)";
+constexpr const char* kReleaseSessionLock = "SELECT pg_advisory_unlock($1::integer, $2::integer)";
+constexpr const char* kSessionLockHeld =
+    "SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND granted"
+    " AND database = (SELECT oid FROM pg_database WHERE datname = current_database())"
+    " AND classid = $1::integer::oid AND objid = $2::integer::oid AND objsubid = 2";
 constexpr const char* kStatementSavepoint = "SAVEPOINT mdg_statement";
 constexpr const char* kReleaseStatement = "RELEASE SAVEPOINT mdg_statement";
 constexpr const char* kUndoStatement =
@@ -218,6 +229,17 @@ class PostgresDriver final : public Driver {
     return text;
   }
 
+  bool HasSessionLocks() const override { return true; }
+  bool TakeSessionLock(std::int64_t key) override {
+    return SessionLockQuery(kTakeSessionLock, key, "Cannot take the session lock") == "t";
+  }
+  void ReleaseSessionLock(std::int64_t key) override {
+    SessionLockQuery(kReleaseSessionLock, key, "Cannot release the session lock");
+  }
+  bool SessionLockHeld(std::int64_t key) override {
+    return SessionLockQuery(kSessionLockHeld, key, "Cannot read the session locks") != "0";
+  }
+
  private:
   // A statement's text with `$N` placeholders and its values as libpq takes
   // them (`values` point into `texts`).
@@ -329,6 +351,27 @@ class PostgresDriver final : public Driver {
     char error[256];
     PQcancel(cancel, error, sizeof error);
     PQfreeCancel(cancel);
+  }
+
+  // Runs a session lock statement on the lock `key`; returns its one value.
+  // Inside a transaction it runs in a savepoint of its own, like every
+  // statement, so a failure leaves the transaction as it was.
+  std::string SessionLockQuery(const char* sql, std::int64_t key, std::string_view what) {
+    if (key < 0 || key > 2147483647) Raise(err::kOverflow, "Overflow");
+    Bound bound;
+    bound.text = sql;
+    bound.texts = {kSessionLockClass, std::to_string(key)};
+    bound.values = {bound.texts[0].c_str(), bound.texts[1].c_str()};
+    bound.types = {kUntyped, kUntyped};
+    const bool guarded = PQtransactionStatus(pg_) == PQTRANS_INTRANS;
+    Result r = Attempt(bound, guarded);
+    if (PQresultStatus(r.get()) != PGRES_TUPLES_OK || PQntuples(r.get()) != 1) {
+      throw ErrorOf(r.get(), what);
+    }
+    if (guarded && PQtransactionStatus(pg_) == PQTRANS_INTRANS) {
+      Exec(kReleaseStatement, "The statement failed");
+    }
+    return PQgetvalue(r.get(), 0, 0);
   }
 
   static bool IsIndeterminate(const PGresult* r) {

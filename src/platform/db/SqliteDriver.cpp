@@ -78,6 +78,10 @@ Value ReadColumn(sqlite3_stmt* stmt, int i) {
   }
 }
 
+[[noreturn]] bool NoSessionLocks() {
+  Raise(err::kDatabaseError, "An SQLite database keeps no session locks");
+}
+
 class SqliteDriver final : public Driver {
  public:
   SqliteDriver(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
@@ -135,6 +139,10 @@ class SqliteDriver final : public Driver {
             std::string("Cannot limit the database's size: ") + sqlite3_errmsg(db_));
     }
   }
+  bool HasSessionLocks() const override { return false; }
+  bool TakeSessionLock(std::int64_t) override { return NoSessionLocks(); }
+  void ReleaseSessionLock(std::int64_t) override { NoSessionLocks(); }
+  bool SessionLockHeld(std::int64_t) override { return NoSessionLocks(); }
 
   // A file that is not a database only shows itself on the first read.
   void CheckReadable() {
