@@ -132,11 +132,6 @@ class PostgresDriver final : public Driver {
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
       throw ErrorOf(r.get(), rows ? "The query failed" : "The statement failed");
     }
-    // A statement may end the transaction itself (a COMMIT or ROLLBACK sent
-    // as text): its savepoint is then gone with it.
-    if (guarded && PQtransactionStatus(pg_) == PQTRANS_INTRANS) {
-      Exec(kReleaseStatement, "The statement failed");
-    }
     if (rows) *rows = ReadRows(r.get());
     if (status == PGRES_TUPLES_OK) return -1;
     const std::string_view command = PQcmdStatus(r.get());
@@ -253,14 +248,65 @@ class PostgresDriver final : public Driver {
   // Runs the statement once; inside a transaction, in a savepoint of its own
   // that a failure rolls back to (or the transaction ends when it cannot).
   Result Attempt(const Bound& bound, bool guarded) {
-    if (guarded) Exec(kStatementSavepoint, "The statement failed");
-    Result r(PQexecParams(pg_, bound.text.c_str(), static_cast<int>(bound.values.size()),
-                          bound.types.data(), bound.values.data(), nullptr, nullptr, 0));
-    const ExecStatusType status = PQresultStatus(r.get());
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && guarded) {
-      UndoFailedStatement(r.get());
+    if (!guarded) {
+      return Result(PQexecParams(pg_, bound.text.c_str(), static_cast<int>(bound.values.size()),
+                                 bound.types.data(), bound.values.data(), nullptr, nullptr, 0));
     }
+    Result r = RunInSavepoint(bound);
+    const ExecStatusType status = PQresultStatus(r.get());
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) UndoFailedStatement(r.get());
     return r;
+  }
+
+  // Sends the savepoint, the statement and the savepoint's release in one
+  // pipeline, so that a statement inside a transaction costs one round trip
+  // to the server, not three. Returns the statement's result; when it fails,
+  // the server skips the release and the transaction waits to be rolled
+  // back to the savepoint.
+  Result RunInSavepoint(const Bound& bound) {
+    if (PQenterPipelineMode(pg_) != 1) throw ErrorOf(nullptr, "The statement failed");
+    const bool sent = Send(kStatementSavepoint, nullptr) && Send(bound.text.c_str(), &bound) &&
+                      Send(kReleaseStatement, nullptr) && PQpipelineSync(pg_) == 1;
+    Result results[3];
+    bool synced = false;
+    if (sent) {
+      for (Result& result : results) {
+        // Each command's result, then the null that ends it.
+        while (PGresult* raw = PQgetResult(pg_)) {
+          if (!result)
+            result.reset(raw);
+          else
+            PQclear(raw);
+        }
+      }
+      Result sync(PQgetResult(pg_));
+      synced = sync && PQresultStatus(sync.get()) == PGRES_PIPELINE_SYNC;
+    }
+    if (synced) PQexitPipelineMode(pg_);
+    if (!synced || PQpipelineStatus(pg_) != PQ_PIPELINE_OFF) {
+      // The connection failed mid-way: nothing more can run on it.
+      throw ErrorOf(nullptr, "The statement failed");
+    }
+    const auto failed = [](const Result& r) {
+      const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
+      return status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK;
+    };
+    if (failed(results[0])) throw ErrorOf(results[0].get(), "The statement failed");
+    // A statement may end the transaction itself (a COMMIT or ROLLBACK sent
+    // as text): its savepoint is then gone with it, and the release fails.
+    if (!failed(results[1]) && failed(results[2]) && PQtransactionStatus(pg_) != PQTRANS_IDLE) {
+      throw ErrorOf(results[2].get(), "The statement failed");
+    }
+    return std::move(results[1]);
+  }
+
+  // Queues one command of a pipeline, with the statement's values when given.
+  bool Send(const char* sql, const Bound* bound) {
+    if (bound == nullptr) {
+      return PQsendQueryParams(pg_, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    }
+    return PQsendQueryParams(pg_, sql, static_cast<int>(bound->values.size()), bound->types.data(),
+                             bound->values.data(), nullptr, nullptr, 0) == 1;
   }
 
   // Rolls the transaction back to the failed statement's savepoint; when
