@@ -1,5 +1,7 @@
 #include "CliOptions.h"
 
+#include <CLI/CLI.hpp>
+
 #include <charconv>
 
 namespace mdg::cli {
@@ -94,6 +96,10 @@ CLI::App* Add(CLI::App& app, Commands& c, Options& o, const std::string& name,
 }
 
 }  // namespace
+
+bool Commands::Ran(const std::string& name) const {
+  return by_name.at(name)->parsed();
+}
 
 const CLI::App* Commands::Chosen() const {
   for (const auto& [name, command] : by_name) {

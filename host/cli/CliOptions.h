@@ -3,14 +3,18 @@
 // --yes, --no and --quiet included.
 #pragma once
 
-#include <CLI/CLI.hpp>
-
 #include <map>
 #include <string>
 #include <vector>
 
 #include "CliSite.h"
 #include "platform/errors/Convert.h"
+
+// The parser's own header costs seconds in every source that reads it: only
+// the sources that define or read the command line include it.
+namespace CLI {
+class App;
+}  // namespace CLI
 
 namespace mdg::cli {
 
@@ -47,7 +51,7 @@ struct Options {
 // The subcommands by name, in the order help lists them.
 struct Commands {
   std::map<std::string, CLI::App*> by_name;
-  bool Ran(const std::string& name) const { return by_name.at(name)->parsed(); }
+  bool Ran(const std::string& name) const;
   // The one the command line named; nullptr when none.
   const CLI::App* Chosen() const;
 };
