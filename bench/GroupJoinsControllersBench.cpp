@@ -1,0 +1,200 @@
+// How a master door group joining C controllers at once scales with C and
+// with the N credentials it holds: the zone work of a save (a free zone
+// claimed and queued on each controller, the group's credentials stored and
+// staged there, the merge into TransactionSets), in one transaction.
+//
+// Site: controllers 1..C, each with standard access zone 1; door group 1
+// covers all of them; group 5 holds N credentials directly and no door group
+// yet. The change gives it door group 1.
+//
+// The floor, on the same database: the same rows with one plain statement
+// per table (the zones claimed, their links, the zone commands, the stored
+// zones, the credential commands), in one transaction.
+//
+// StoredZones: the stored zones alone, one procedure call per controller
+// (as a save stored them before) or one call for all the controllers.
+//
+// Counters: statements per change, rows stored (N * C).
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/MMasterDoorGroup.h"
+#include "platform/db/Transaction.h"
+#include "testsupport/EngineFixture.h"
+#include "testsupport/SiteBuilder.h"
+
+namespace mdg {
+namespace {
+
+constexpr Long kGroup = 5;
+constexpr Long kDoorGroup = 1;
+
+struct ControllersSite {
+  ControllersSite(long controllers, long credentials) {
+    testing::SiteBuilder site(env.owner());
+    std::vector<testing::ZoneRef> zones;
+    db::Transaction tx(env.owner());
+    for (long c = 1; c <= controllers; ++c) {
+      site.Controller(c, {.zones = {1}, .mazPool = 2});
+      zones.emplace_back(c, 1);
+    }
+    site.DoorGroup(kDoorGroup, "Everywhere", zones)
+        .MasterDoorGroup(kGroup, "Everyone", {})
+        .Credentials(1, credentials)
+        .CredentialFunctions(1, credentials, 1, kGroup);
+    tx.Commit();
+    env.component.id = kGroup;
+  }
+
+  // Back to the site before the change, untimed.
+  void Undo() {
+    db::Connection& owner = env.owner();
+    owner.Execute("BEGIN");
+    owner.Execute("DELETE FROM TransactionSets");
+    owner.Execute("DELETE FROM MDGTempTransactionSets");
+    owner.Execute("DELETE FROM PanelCredentialZones");
+    owner.Execute("DELETE FROM MasterDoorGroupsToMAZs");
+    owner.Execute(
+        "UPDATE ControllerMasterAccessZones SET SAZ1 = 0, SAZ2 = 0, SAZ3 = 0, SAZ4 = 0,"
+        " SAZ5 = 0, SAZ6 = 0, SAZ7 = 0, SAZ8 = 0, Tag = 0, Alert = 0, bUsedByAnyMDG = 0");
+    owner.Execute("COMMIT");
+  }
+
+  testing::EngineFixture env;
+};
+
+void GroupJoinsControllers(benchmark::State& st) {
+  const long controllers = st.range(0);
+  const long credentials = st.range(1);
+  ControllersSite site(controllers, credentials);
+  db::Connection& conn = *site.env.connection;
+  std::uint64_t statements = 0;
+  long stored = 0;
+  for (auto _ : st) {
+    ComponentState& s = State();
+    s.NewMDG = false;
+    s.AfterDGListEmpty = false;
+    ResetTransactionIDs();
+    conn.ResetStats();
+    bool done = BuildBeforeMasterAccessZone(kGroup) &&
+                BuildAfterMasterAccessZone(true, std::to_string(kDoorGroup), false, false, kGroup);
+    {
+      db::Transaction tx(conn);
+      done = done && SetMasterAccessZoneData(kGroup, false);
+      OptimizeTranactions();
+      tx.Commit();
+    }
+    statements += conn.stats().statements;
+
+    st.PauseTiming();
+    stored = testing::CountRows(site.env.owner(), "SELECT COUNT(*) FROM PanelCredentialZones");
+    if (!done || stored != controllers * credentials) {
+      st.SkipWithError("the change did not store every credential's zone");
+      break;
+    }
+    site.Undo();
+    st.ResumeTiming();
+  }
+  const double n = static_cast<double>(st.iterations());
+  st.counters["statements"] = static_cast<double>(statements) / n;
+  st.counters["stored"] = static_cast<double>(stored);
+}
+
+// The floor: the same rows with one statement per table.
+void GroupJoinsControllersFloor(benchmark::State& st) {
+  const long controllers = st.range(0);
+  const long credentials = st.range(1);
+  ControllersSite site(controllers, credentials);
+  db::Connection& conn = site.env.owner();
+  for (auto _ : st) {
+    conn.Execute("BEGIN");
+    conn.Execute(
+        "UPDATE ControllerMasterAccessZones SET SAZ1 = 1, bUsedByAnyMDG = 1"
+        " WHERE MasterAccessZoneIndex = 1");
+    conn.Execute(
+        "INSERT INTO MasterDoorGroupsToMAZs (MasterDoorGroupID, ControllerMasterAccessZoneID)"
+        " SELECT ?, ControllerMasterAccessZoneID FROM ControllerMasterAccessZones"
+        " WHERE MasterAccessZoneIndex = 1",
+        {kGroup});
+    conn.Execute(
+        "INSERT INTO TransactionSets (TranID, ControllerID, DeviceType, DeviceID,"
+        " WorkstationName, OperatorID, ServerName, PortAddr, XAddr, DTAddr)"
+        " SELECT 1, ControllerID, 'MASTER_ACCESS_ZONE', ControllerMasterAccessZoneID,"
+        " 'WS1', 1, 'SERVER', 1, 0, 1"
+        " FROM ControllerMasterAccessZones WHERE MasterAccessZoneIndex = 1");
+    conn.Execute(
+        "INSERT INTO PanelCredentialZones"
+        " (ControllerID, MasterDoorGroupID, CredentialID, MasterAccessZoneIndex)"
+        " SELECT c.Controller_ID, ?, f.CredentialID, 1"
+        " FROM UserCredentialFunctions f CROSS JOIN Controllers c"
+        " WHERE f.MasterDoorGroupID = ?",
+        {kGroup, kGroup});
+    conn.Execute(
+        "INSERT INTO TransactionSets (TranID, ControllerID, DeviceType, DeviceID,"
+        " WorkstationName, OperatorID, ServerName, PortAddr, XAddr, DTAddr)"
+        " SELECT 2, c.Controller_ID, 'ADD_CREDENTIAL', f.CredentialID, 'WS1', 1, 'SERVER', 1, 0, 1"
+        " FROM Controllers c CROSS JOIN UserCredentialFunctions f"
+        " WHERE f.MasterDoorGroupID = ?",
+        {kGroup});
+    conn.Execute("COMMIT");
+    st.PauseTiming();
+    site.Undo();
+    st.ResumeTiming();
+  }
+}
+
+// The stored zones alone, on the same site with every zone claimed: one
+// call per controller, as a save stored them before, or one call for all.
+void StoredZones(benchmark::State& st, bool one_call) {
+  const long controllers = st.range(0);
+  const long credentials = st.range(1);
+  ControllersSite site(controllers, credentials);
+  db::Connection& conn = *site.env.connection;
+  std::string ids;
+  std::string indexes;
+  for (long c = 1; c <= controllers; ++c) {
+    ids += (c == 1 ? "" : ",") + std::to_string(c);
+    indexes += (c == 1 ? "1" : ",1");
+  }
+  std::uint64_t statements = 0;
+  for (auto _ : st) {
+    conn.ResetStats();
+    {
+      db::Transaction tx(conn);
+      if (one_call) {
+        conn.Call("SL_MDG_BatchStorePanelCredentialZones", {kGroup, ids, indexes});
+      } else {
+        for (long c = 1; c <= controllers; ++c) {
+          conn.Call("SL_MDG_BatchCreatePanelCredentialZone", {kGroup, c, 1});
+        }
+      }
+      tx.Commit();
+    }
+    statements += conn.stats().statements;
+    st.PauseTiming();
+    site.Undo();
+    st.ResumeTiming();
+  }
+  st.counters["statements"] =
+      static_cast<double>(statements) / static_cast<double>(st.iterations());
+}
+
+// Controllers C, credentials N: up to a million stored rows.
+void Sizes(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"controllers", "credentials"});
+  for (const auto& [c, n] : std::vector<std::pair<long, long>>{
+           {10, 1000}, {100, 1000}, {1000, 1000}, {10, 10000}, {100, 10000}, {10, 100000}}) {
+    b->Args({c, n});
+  }
+  b->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(GroupJoinsControllers)->Apply(Sizes);
+BENCHMARK(GroupJoinsControllersFloor)->Apply(Sizes);
+BENCHMARK_CAPTURE(StoredZones, PerController, false)->Apply(Sizes);
+BENCHMARK_CAPTURE(StoredZones, OneStatement, true)->Apply(Sizes);
+
+}  // namespace
+}  // namespace mdg
