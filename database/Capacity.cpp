@@ -10,7 +10,7 @@ double ControllerCapacity::Fullness() const {
                   static_cast<double>(function_group_indexes_used) / kFunctionGroupIndexes);
 }
 
-std::vector<ControllerCapacity> ReadCapacity(db::Connection& conn, long controller) {
+std::vector<ControllerCapacity> ReadCapacity(db::Connection& conn, Long controller) {
   std::vector<ControllerCapacity> rows;
   db::Recordset rs = conn.Query(
       "SELECT Controller_ID, Controller_Name, MasterAccessZonePoolSize FROM Controllers"
@@ -33,7 +33,8 @@ std::vector<ControllerCapacity> ReadCapacity(db::Connection& conn, long controll
     for (; !z.IsEOF(); z.MoveNext()) {
       row.zones.push_back({z["zone_id"].AsLong(), z["zone_index"].AsLong(), z["slots"].AsLong()});
     }
-    row.zones_used = static_cast<long>(row.zones.size());
+    // At most one zone per index, 255 of them.
+    row.zones_used = static_cast<Long>(row.zones.size());
     row.function_group_indexes_used = conn.Query(
                                               "SELECT count(*) AS n FROM FunctionGroupIDtoFGIndex"
                                               " WHERE ControllerID = ? AND FunctionGroupIndex <> 0",

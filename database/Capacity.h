@@ -15,18 +15,18 @@ inline constexpr int kZoneSlots = 8;               // standard access zones per 
 inline constexpr int kFunctionGroupIndexes = 255;  // per controller
 
 struct ZoneFill {
-  long zone_id = 0;  // ControllerMasterAccessZoneID
-  long index = 0;    // MasterAccessZoneIndex
-  long slots_used = 0;
+  Long zone_id = 0;  // ControllerMasterAccessZoneID
+  Long index = 0;    // MasterAccessZoneIndex
+  Long slots_used = 0;
 };
 
 struct ControllerCapacity {
-  long id = 0;
+  Long id = 0;
   std::string name;
-  long zones_used = 0;
-  long pool = 0;
+  Long zones_used = 0;
+  Long pool = 0;
   std::vector<ZoneFill> zones;  // the zones in use, by index
-  long function_group_indexes_used = 0;
+  Long function_group_indexes_used = 0;
 
   // The larger share of its zone pool or of its function group indexes
   // taken, 0 to 1.
@@ -35,6 +35,6 @@ struct ControllerCapacity {
 
 // Every controller (only this one, when controller is not 0), the fullest
 // first, ties by ID. Runs on any connection that may read the site.
-std::vector<ControllerCapacity> ReadCapacity(db::Connection& conn, long controller = 0);
+std::vector<ControllerCapacity> ReadCapacity(db::Connection& conn, Long controller = 0);
 
 }  // namespace mdg::database

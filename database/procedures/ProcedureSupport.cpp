@@ -47,7 +47,7 @@ db::Recordset FirstRows(db::Connection& conn, const std::string& sql, std::strin
   return rows;
 }
 
-long LongArg(const db::Args& args, std::size_t i) {
+Long LongArg(const db::Args& args, std::size_t i) {
   return Arg(args, i).AsLong();
 }
 

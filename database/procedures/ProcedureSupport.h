@@ -23,8 +23,9 @@ void RequireArgCount(std::string_view procedure, const db::Args& args, std::size
 void RequireArgCount(std::string_view procedure, const db::Args& args, std::size_t least,
                      std::size_t most);
 
-// The i-th argument (0-based) as a 32-bit number.
-long LongArg(const db::Args& args, std::size_t i);
+// The i-th argument (0-based) as a 32-bit number; a larger one raises
+// "Overflow" rather than naming another row.
+Long LongArg(const db::Args& args, std::size_t i);
 // The i-th argument as a flag, stored as 1 or 0 (any number but 0 is True,
 // so the platform's True, -1, becomes 1).
 int FlagArg(const db::Args& args, std::size_t i);

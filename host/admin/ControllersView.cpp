@@ -52,7 +52,7 @@ class BarDelegate : public QStyledItemDelegate {
   }
 };
 
-void SetBar(QStandardItem* item, long used, long of) {
+void SetBar(QStandardItem* item, Long used, Long of) {
   item->setText(QObject::tr("%1 of %2").arg(used).arg(of));
   item->setData(QVariant::fromValue(used), ControllersView::kUsedRole);
   item->setData(QVariant::fromValue(of), ControllersView::kOfRole);
@@ -99,8 +99,8 @@ void ControllersView::Refresh(db::Connection& site) {
                           : c.Fullness() >= kNearlyFull ? tr("Nearly full")
                                                         : QString();
     QList<QStandardItem*> row =
-        list_->AddRow(c.id, {Q(c.name), QVariant::fromValue(static_cast<Long>(c.id)), QString(),
-                             QString(), fills.join("  "), state, QString()});
+        list_->AddRow(c.id, {Q(c.name), QVariant::fromValue(c.id), QString(), QString(),
+                             fills.join("  "), state, QString()});
     SetBar(row[kZones], c.zones_used, c.pool);
     SetBar(row[kFunctionGroupIndexes], c.function_group_indexes_used,
            database::kFunctionGroupIndexes);

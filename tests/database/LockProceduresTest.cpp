@@ -214,6 +214,24 @@ TEST_P(LockProcedures, LockingTakesEverythingOfTheGroupInTheHoldersName) {
             (std::vector<long>{100, 101, 102}));
 }
 
+// An ID is a Long: one past its range is an overflow, never the group whose
+// ID it would wrap to (2^32 + 5 is group 5 in its low 32 bits).
+TEST_P(LockProcedures, AGroupIdBeyondALongIsAnOverflowNotAnotherGroup) {
+  const long long wrapsToFive = (1LL << 32) + 5;
+  for (const char* procedure :
+       {kAreCredentialsLocked, kAreFGsLocked, "SL_MDG_LockMasterDoorGroupCredentials",
+        "SL_MDG_LockMasterDoorGroupFGs", "SL_MDG_UnLockMasterDoorGroupCredentials",
+        "SL_MDG_UnLockMasterDoorGroupFGs"}) {
+    EXPECT_EQ(testing::ErrorNumberOf([&] {
+                conn_->Call(procedure, {wrapsToFive, "alice", "WS1"});
+              }),
+              err::kOverflow)
+        << procedure;
+  }
+  EXPECT_EQ(CountRows(*conn_, "SELECT COUNT(*) FROM CredentialLocks"), 0);
+  EXPECT_EQ(CountRows(*conn_, "SELECT COUNT(*) FROM FunctionGroupLocks"), 0);
+}
+
 TEST_P(LockProcedures, LockingWhatAnotherHolderHasTakesNothing) {
   Hold("CredentialLocks", "CredentialID", 102, "bob", "WS2");
   EXPECT_EQ(testing::ErrorNumberOf([&] {
