@@ -414,9 +414,6 @@ class PostgresDriver final : public Driver {
     if (PQresultStatus(r.get()) != PGRES_TUPLES_OK || PQntuples(r.get()) != 1) {
       throw ErrorOf(r.get(), what);
     }
-    if (guarded && PQtransactionStatus(pg_) == PQTRANS_INTRANS) {
-      Exec(kReleaseStatement, "The statement failed");
-    }
     return PQgetvalue(r.get(), 0, 0);
   }
 
