@@ -1,8 +1,25 @@
 #include "database/Capacity.h"
 
 #include <algorithm>
+#include <string>
 
 namespace mdg::database {
+
+namespace {
+
+// How many of a master access zone's slots hold a standard access zone, in
+// SQL both databases take: a server's comparison is a truth value, not a
+// number to add.
+std::string SlotsUsedSql() {
+  std::string sql;
+  for (int slot = 1; slot <= kZoneSlots; ++slot) {
+    if (slot > 1) sql += " + ";
+    sql += "CASE WHEN SAZ" + std::to_string(slot) + " <> 0 THEN 1 ELSE 0 END";
+  }
+  return sql;
+}
+
+}  // namespace
 
 double ControllerCapacity::Fullness() const {
   const double zone_share = pool <= 0 ? 0 : static_cast<double>(zones_used) / pool;
@@ -12,6 +29,13 @@ double ControllerCapacity::Fullness() const {
 
 std::vector<ControllerCapacity> ReadCapacity(db::Connection& conn, Long controller) {
   std::vector<ControllerCapacity> rows;
+  const std::string zones_sql =
+      "SELECT ControllerMasterAccessZoneID AS zone_id, MasterAccessZoneIndex AS zone_index, " +
+      SlotsUsedSql() +
+      " AS slots FROM ControllerMasterAccessZones m WHERE ControllerID = ?"
+      " AND (bUsedByAnyMDG <> 0 OR EXISTS (SELECT 1 FROM MasterDoorGroupsToMAZs l"
+      "  WHERE l.ControllerMasterAccessZoneID = m.ControllerMasterAccessZoneID))"
+      " ORDER BY MasterAccessZoneIndex";
   db::Recordset rs = conn.Query(
       "SELECT Controller_ID, Controller_Name, MasterAccessZonePoolSize FROM Controllers"
       " WHERE ? = 0 OR Controller_ID = ? ORDER BY Controller_ID",
@@ -21,15 +45,7 @@ std::vector<ControllerCapacity> ReadCapacity(db::Connection& conn, Long controll
     row.id = rs["Controller_ID"].AsLong();
     row.name = rs["Controller_Name"].AsString();
     row.pool = rs["MasterAccessZonePoolSize"].AsLong();
-    db::Recordset z = conn.Query(
-        "SELECT ControllerMasterAccessZoneID AS zone_id, MasterAccessZoneIndex AS zone_index,"
-        " (SAZ1 <> 0) + (SAZ2 <> 0) + (SAZ3 <> 0) + (SAZ4 <> 0) + (SAZ5 <> 0) + (SAZ6 <> 0)"
-        " + (SAZ7 <> 0) + (SAZ8 <> 0) AS slots"
-        " FROM ControllerMasterAccessZones m WHERE ControllerID = ? AND (bUsedByAnyMDG <> 0"
-        " OR EXISTS (SELECT 1 FROM MasterDoorGroupsToMAZs l"
-        "  WHERE l.ControllerMasterAccessZoneID = m.ControllerMasterAccessZoneID))"
-        " ORDER BY MasterAccessZoneIndex",
-        {db::Value(row.id)});
+    db::Recordset z = conn.Query(zones_sql, {db::Value(row.id)});
     for (; !z.IsEOF(); z.MoveNext()) {
       row.zones.push_back({z["zone_id"].AsLong(), z["zone_index"].AsLong(), z["slots"].AsLong()});
     }

@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -21,6 +22,19 @@ constexpr int kZoneIdRole = Qt::UserRole + 1;
 
 QString Q(const std::string& text) {
   return QString::fromStdString(text);
+}
+
+// The names a query lists per door group (rows of DoorGroupID and ItemName,
+// in the order shown), joined with "; ". Joined here, not by the database:
+// a site file and a server join strings in SQL each their own way.
+std::map<Long, QString> NamesByDoorGroup(db::Connection& site, const char* sql) {
+  std::map<Long, QString> names;
+  for (db::Recordset rs = site.Query(sql); !rs.IsEOF(); rs.MoveNext()) {
+    QString& joined = names[rs["DoorGroupID"].AsLong()];
+    if (!joined.isEmpty()) joined += QStringLiteral("; ");
+    joined += Q(rs["ItemName"].AsString());
+  }
+  return names;
 }
 
 }  // namespace
@@ -110,16 +124,20 @@ void DoorGroupsView::Refresh(db::Connection& site) {
   zones_->expandAll();
   zones_->resizeColumnToContents(0);
 
-  db::Recordset dg = site.Query(
-      "SELECT d.DoorGroupID, d.DoorGroupName,"
-      " (SELECT group_concat(c.Controller_Name, '; ') FROM (SELECT DISTINCT z.ControllerID"
-      "   FROM DoorGroupsToAccessZones a JOIN ControllerStdAccesszones z"
-      "   ON z.AccessZoneID = a.AccessZoneID WHERE a.DoorGroupID = d.DoorGroupID) u"
-      "   JOIN Controllers c ON c.Controller_ID = u.ControllerID) AS controllers,"
-      " (SELECT group_concat(m.MasterDoorGroupName, '; ') FROM MasterDoorGroupsToDoorGroups l"
-      "   JOIN MasterDoorGroups m ON m.MasterDoorGroupID = l.MasterDoorGroupID"
-      "   WHERE l.DoorGroupID = d.DoorGroupID) AS groups"
-      " FROM DoorGroups d ORDER BY d.DoorGroupName");
+  // Each door group's controllers, and the master door groups it is in.
+  std::map<Long, QString> controller_names = NamesByDoorGroup(
+      site,
+      "SELECT DISTINCT a.DoorGroupID, c.Controller_Name AS ItemName, c.Controller_ID"
+      " FROM DoorGroupsToAccessZones a"
+      " JOIN ControllerStdAccesszones z ON z.AccessZoneID = a.AccessZoneID"
+      " JOIN Controllers c ON c.Controller_ID = z.ControllerID ORDER BY 1, 2, 3");
+  std::map<Long, QString> group_names = NamesByDoorGroup(
+      site,
+      "SELECT l.DoorGroupID, m.MasterDoorGroupName AS ItemName, m.MasterDoorGroupID"
+      " FROM MasterDoorGroupsToDoorGroups l"
+      " JOIN MasterDoorGroups m ON m.MasterDoorGroupID = l.MasterDoorGroupID ORDER BY 1, 2, 3");
+  db::Recordset dg =
+      site.Query("SELECT DoorGroupID, DoorGroupName FROM DoorGroups ORDER BY DoorGroupName");
   for (; !dg.IsEOF(); dg.MoveNext()) {
     const Long id = dg["DoorGroupID"].AsLong();
     names_[id] = Q(dg["DoorGroupName"].AsString());
@@ -129,10 +147,8 @@ void DoorGroupsView::Refresh(db::Connection& site) {
         {id});
     std::vector<Long>& zones = members_[id];
     for (; !m.IsEOF(); m.MoveNext()) zones.push_back(m["AccessZoneID"].AsLong());
-    list_->AddRow(id, {QVariant::fromValue(id), names_[id],
-                       dg["controllers"].IsNull() ? QString() : Q(dg["controllers"].AsString()),
-                       QVariant::fromValue(static_cast<Long>(zones.size())),
-                       dg["groups"].IsNull() ? QString() : Q(dg["groups"].AsString())});
+    list_->AddRow(id, {QVariant::fromValue(id), names_[id], controller_names[id],
+                       QVariant::fromValue(static_cast<Long>(zones.size())), group_names[id]});
   }
   list_->FitColumns();
   if (selected) list_->Select(*selected);

@@ -55,7 +55,7 @@ void BindDialogs(ui::Ui& ui) {
 
 }  // namespace
 
-AdminWindowFixture::AdminWindowFixture() : site_(BuildSite) {
+AdminWindowFixture::AdminWindowFixture(db::Backend backend) : site_(BuildSite, backend) {
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
                      QString::fromStdString(site_.dir().string()));
   ui_ = std::make_unique<qt::QtUi>("mdg-admin-tests-" + std::to_string(::getpid()));

@@ -1,6 +1,7 @@
 // The admin window over a small site, set up as the program sets it up:
 // the Qt Ui service, the host client as the component sees it, the
 // component's dialogs on that Ui; the user's settings in the test's folder.
+// The site is a file, or a database on a server (AdminSiteFixture.h).
 //
 // The site: controllers 7 "North Tower" (zones 2 and 4, a pool of two
 // master access zones, both in use: full), 9 "South Tower" (zones 3 and 5,
@@ -28,7 +29,7 @@ namespace mdg::testing {
 
 class AdminWindowFixture {
  public:
-  AdminWindowFixture();
+  explicit AdminWindowFixture(db::Backend backend = db::Backend::kSqlite);
   ~AdminWindowFixture();
 
   admin::AdminWindow& window() { return *window_; }

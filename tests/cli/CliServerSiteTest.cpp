@@ -111,6 +111,9 @@ TEST_P(CliServerSiteTest, InitMakesTheSiteOnceAndEveryCommandOpensIt) {
   ASSERT_EQ(summary.code, 0) << summary.err;
   EXPECT_THAT(summary.out, HasSubstr("master door groups: 5"));
   EXPECT_THAT(Mdg({"list", "groups"}).out, HasSubstr("Facilities"));
+  const MdgRun capacity = Mdg({"capacity"});
+  EXPECT_EQ(capacity.code, 0) << capacity.err;
+  EXPECT_THAT(capacity.out, HasSubstr(" standard access zones "));
 
   const MdgRun added = Mdg({"new", "--name", "Lobby Cover", "--add", "1,2", "--yes", "--quiet"});
   ASSERT_EQ(added.code, 0) << added.err;
