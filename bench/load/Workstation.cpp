@@ -118,7 +118,8 @@ class Workstation {
   }
 
   int Percent() { return static_cast<int>(random_() % 100); }
-  long Pick(long count) { return 1 + static_cast<long>(random_() % count); }
+  // A site's IDs are Longs: a count past them is a fault of the plan.
+  Long Pick(long count) { return CLng(1 + static_cast<long>(random_() % count)); }
 
   // A door group: one pick in five from the busy few.
   Long PickDoorGroup() {

@@ -139,7 +139,8 @@ int RunLoad(const LoadOptions& o) {
   const PhaseResult r = RunPhase(o, run_dir, "W", o.workstations, o.ops);
   const std::vector<KindSummary> load = Summarise(r.requests);
   std::cout << o.workstations << " workstations at once: " << r.requests.size() << " requests in "
-            << r.seconds << " s, " << load.back().done / std::max(r.seconds, 1e-9)
+            << r.seconds << " s, "
+            << static_cast<double>(load.back().done) / std::max(r.seconds, 1e-9)
             << " done per second";
   if (r.failed) std::cout << "; " << r.failed << " workstation(s) failed (see their logs)";
   std::cout << "\n";

@@ -127,7 +127,7 @@ TEST_P(DemoSiteEditsTest, EveryOtherGroupSavesWithADoorGroupRemovedAndAddedBack)
             " WHERE MasterDoorGroupID = ? ORDER BY DoorGroupID",
             {g.id});
     ASSERT_FALSE(members.empty());
-    const Long door_group = std::stol(members.front());
+    const Long door_group = CLng(std::stol(members.front()));
     EXPECT_TRUE(SaveEdited(g.id, [&](FMainView& dialog) {
       Move(dialog.lvwContains(), door_group, dialog.cmdRemove());
     }));
@@ -156,7 +156,7 @@ TEST_P(DemoSiteEditsTest, EveryDoorGroupMayChangeWhenItKeepsItsDoors) {
         {std::stol(dg)}));
     shown.clear();
     EXPECT_TRUE(
-        f.component->CanUpdateMDGWhenDoorGroupChanged(std::stol(dg), controllers, "", zones));
+        f.component->CanUpdateMDGWhenDoorGroupChanged(CLng(std::stol(dg)), controllers, "", zones));
     EXPECT_THAT(shown, IsEmpty());
   }
   EXPECT_THAT(f.env.host->ErrorLocations(), IsEmpty());

@@ -67,7 +67,7 @@ class FMainViewSaveTest : public ::testing::Test, protected FMainViewSaveFixture
     std::vector<Long> ids;
     for (const std::string& id :
          env.RowsOf("SELECT DISTINCT TranID FROM TransactionSets ORDER BY TranID")) {
-      ids.push_back(std::stol(id));
+      ids.push_back(CLng(std::stol(id)));
     }
     return ids;
   }

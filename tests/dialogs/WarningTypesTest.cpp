@@ -57,10 +57,11 @@ void BuildSite(SiteBuilder& site) {
 }
 
 Long ZoneID(testing::EngineFixture& env, Long controller, int index) {
-  return testing::CountRows(env.owner(),
-                            "SELECT ControllerMasterAccessZoneID FROM ControllerMasterAccessZones"
-                            " WHERE ControllerID = ? AND MasterAccessZoneIndex = ?",
-                            {controller, index});
+  return CLng(
+      testing::CountRows(env.owner(),
+                         "SELECT ControllerMasterAccessZoneID FROM ControllerMasterAccessZones"
+                         " WHERE ControllerID = ? AND MasterAccessZoneIndex = ?",
+                         {controller, index}));
 }
 
 // The standard access zone (door) `index` of the controller, as a list of one.

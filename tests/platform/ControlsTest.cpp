@@ -24,7 +24,7 @@ TEST(CheckBoxTest, ValueIsZeroOrOneAndEveryChangeRunsClick) {
   CheckBox chk("chkTag");
   int clicks = 0;
   chk.OnClick = [&] { ++clicks; };
-  for (Integer bad : {2, -1, 255}) {
+  for (Integer bad : std::initializer_list<Integer>{2, -1, 255}) {
     EXPECT_EQ(ErrorNumberOf([&] { chk.SetValue(bad); }), 380) << bad;
   }
   EXPECT_EQ(chk.Value(), kUnchecked);

@@ -32,9 +32,9 @@ std::vector<std::string> RecordingHost::ErrorLocations() const {
 std::vector<Long> RecordingHost::OpenTransactions() const {
   std::vector<Long> open;
   for (const auto& c : calls) {
-    if (c.method == "BeginTran") open.push_back(std::stol(c.args[0]));
+    if (c.method == "BeginTran") open.push_back(CLng(std::stol(c.args[0])));
     if (c.method == "EndTranEx") {
-      auto it = std::find(open.begin(), open.end(), std::stol(c.args[0]));
+      auto it = std::find(open.begin(), open.end(), CLng(std::stol(c.args[0])));
       if (it != open.end()) open.erase(it);
     }
   }
@@ -43,7 +43,7 @@ std::vector<Long> RecordingHost::OpenTransactions() const {
 
 std::vector<Long> RecordingHost::ClosedTransactions() const {
   std::vector<Long> out;
-  for (const auto& c : CallsTo("EndTranEx")) out.push_back(std::stol(c.args[0]));
+  for (const auto& c : CallsTo("EndTranEx")) out.push_back(CLng(std::stol(c.args[0])));
   return out;
 }
 
