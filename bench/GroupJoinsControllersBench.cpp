@@ -11,8 +11,8 @@
 // per table (the zones claimed, their links, the zone commands, the stored
 // zones, the credential commands), in one transaction.
 //
-// StoredZones: the stored zones alone, one procedure call per controller
-// (as a save stored them before) or one call for all the controllers.
+// StoredZones: the stored zones alone, one procedure call per controller,
+// as a save stores them.
 //
 // Counters: statements per change, rows stored (N * C).
 #include <benchmark/benchmark.h>
@@ -146,29 +146,19 @@ void GroupJoinsControllersFloor(benchmark::State& st) {
 }
 
 // The stored zones alone, on the same site with every zone claimed: one
-// call per controller, as a save stored them before, or one call for all.
-void StoredZones(benchmark::State& st, bool one_call) {
+// call per controller, as a save stores them.
+void StoredZones(benchmark::State& st) {
   const long controllers = st.range(0);
   const long credentials = st.range(1);
   ControllersSite site(controllers, credentials);
   db::Connection& conn = *site.env.connection;
-  std::string ids;
-  std::string indexes;
-  for (long c = 1; c <= controllers; ++c) {
-    ids += (c == 1 ? "" : ",") + std::to_string(c);
-    indexes += (c == 1 ? "1" : ",1");
-  }
   std::uint64_t statements = 0;
   for (auto _ : st) {
     conn.ResetStats();
     {
       db::Transaction tx(conn);
-      if (one_call) {
-        conn.Call("SL_MDG_BatchStorePanelCredentialZones", {kGroup, ids, indexes});
-      } else {
-        for (long c = 1; c <= controllers; ++c) {
-          conn.Call("SL_MDG_BatchCreatePanelCredentialZone", {kGroup, c, 1});
-        }
+      for (long c = 1; c <= controllers; ++c) {
+        conn.Call("SL_MDG_BatchCreatePanelCredentialZone", {kGroup, c, 1});
       }
       tx.Commit();
     }
@@ -193,8 +183,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(GroupJoinsControllers)->Apply(Sizes);
 BENCHMARK(GroupJoinsControllersFloor)->Apply(Sizes);
-BENCHMARK_CAPTURE(StoredZones, PerController, false)->Apply(Sizes);
-BENCHMARK_CAPTURE(StoredZones, OneStatement, true)->Apply(Sizes);
+BENCHMARK(StoredZones)->Apply(Sizes);
 
 }  // namespace
 }  // namespace mdg

@@ -14,15 +14,9 @@
 //
 // The batch procedures are set-based: one statement per table, however many
 // credentials the group holds.
-#include <map>
-#include <string>
-#include <vector>
-
 #include "database/procedures/CoreFamilies.h"
-#include "database/procedures/IdList.h"
 #include "database/procedures/ProcedureSupport.h"
 #include "platform/db/Transaction.h"
-#include "platform/errors/Error.h"
 
 namespace mdg::database {
 
@@ -62,73 +56,6 @@ db::Recordset BatchUpdatePanelCredentialZone(db::Connection& conn, const db::Arg
                                              db::OutputValues& out) {
   RequireArgCount("SL_MDG_BatchUpdatePanelCredentialZone", args, 3);
   return BatchCreatePanelCredentialZone(conn, args, out);
-}
-
-// Controllers whose stored zones are written in one sweep over the group's
-// credentials: each has a page open at the end of the table's key and of
-// its group index, and these stay in the page cache at this many.
-constexpr std::size_t kControllersPerSweep = 32;
-
-// SL_MDG_BatchStorePanelCredentialZones(MDGID, ControllerIDs,
-// MasterAccessZoneIndexes): what BatchCreatePanelCredentialZone does on one
-// controller, on every controller of a list (two lists as text, the n-th
-// index for the n-th controller), in one statement. A controller listed
-// twice keeps its last index, as two calls one after the other would leave
-// it. A bad index or a list without one index per controller refuses the
-// call before anything is written.
-//
-// Stored one controller at a time, each controller walks the whole
-// credential index of the stored zones, which grows with every controller:
-// the last ones cost many times the first. Here the controllers go in sweeps
-// of kControllersPerSweep: each sweep reads the group's credentials in order
-// and stores each one on the sweep's controllers together, so the credential
-// index is walked once a sweep and the other two indexes are written at a
-// few open pages.
-db::Recordset BatchStorePanelCredentialZones(db::Connection& conn, const db::Args& args,
-                                             db::OutputValues&) {
-  constexpr std::string_view kName = "SL_MDG_BatchStorePanelCredentialZones";
-  RequireArgCount(kName, args, 3);
-  const long mdg = LongArg(args, 0);
-  const std::vector<Long> controllers = ParseIdList(TextArg(args, 1));
-  const std::vector<Long> indexes = ParseIdList(TextArg(args, 2));
-  if (controllers.size() != indexes.size()) {
-    Raise(err::kDatabaseError, std::string(kName) + " needs one zone index per controller; " +
-                                   std::to_string(controllers.size()) + " controller(s), " +
-                                   std::to_string(indexes.size()) + " index(es) given");
-  }
-  std::map<Long, Long> zones;  // controller -> index, by controller
-  for (std::size_t i = 0; i < controllers.size(); ++i) {
-    zones[controllers[i]] = IndexArg("master access zone index", {db::Value(indexes[i])}, 0);
-  }
-  if (zones.empty()) return {};
-  std::vector<std::vector<Long>> rows;  // controller, index, sweep
-  for (const auto& [controller, index] : zones) {
-    rows.push_back({controller, index, static_cast<Long>(rows.size() / kControllersPerSweep)});
-  }
-  IdListSql q(
-      "WITH Zones (ControllerID, MasterAccessZoneIndex, Sweep) AS (VALUES {zones}),"
-      " Sweeps (Sweep) AS (SELECT DISTINCT Sweep FROM Zones)"
-      " INSERT INTO PanelCredentialZones"
-      " (ControllerID, MasterDoorGroupID, CredentialID, MasterAccessZoneIndex)"
-      " SELECT z.ControllerID, ?1, g.CredentialID, z.MasterAccessZoneIndex"
-      // Each sweep reads the group's credentials (one row per credential, in
-      // the order of the group's index) and stores every one on the sweep's
-      // controllers; CROSS JOIN keeps this order of the loops.
-      " FROM Sweeps s"
-      " CROSS JOIN (SELECT f.CredentialID FROM UserCredentials c"
-      "             JOIN UserCredentialFunctions f ON f.CredentialID = c.CredentialID"
-      "             WHERE f.Function <> 32 AND f.MasterDoorGroupID = ?1"
-      "               AND c.IsTemplate = 0 AND c.HostIsActivated = 1"
-      "             GROUP BY f.CredentialID) g"
-      " CROSS JOIN Zones z"
-      // The WHERE also keeps the upsert's ON from being read as the join's.
-      " WHERE z.Sweep = s.Sweep"
-      " ON CONFLICT (ControllerID, MasterDoorGroupID, CredentialID)"
-      " DO UPDATE SET MasterAccessZoneIndex = excluded.MasterAccessZoneIndex",
-      {db::Value(mdg)});
-  q.Rows("zones", rows);
-  conn.Execute(q.sql(), q.args());
-  return {};
 }
 
 // SL_MDG_BatchDeletePanelCredential(MDGID, ControllerID): the group left the
@@ -291,7 +218,6 @@ db::Recordset DeleteUserCredentialFunctionByMdg(db::Connection& conn, const db::
 void RegisterCredentialProcedures(db::ProcedureCatalog& catalog) {
   catalog.Register("SL_MDG_BatchCreatePanelCredentialZone", BatchCreatePanelCredentialZone);
   catalog.Register("SL_MDG_BatchUpdatePanelCredentialZone", BatchUpdatePanelCredentialZone);
-  catalog.Register("SL_MDG_BatchStorePanelCredentialZones", BatchStorePanelCredentialZones);
   catalog.Register("SL_MDG_BatchDeletePanelCredential", BatchDeletePanelCredential);
   catalog.Register("SL_MDG_BatchCreatePanelCredentialZone_FG", BatchCreatePanelCredentialZoneFg);
   catalog.Register("SL_MDG_BatchDeletePanelCredential_FG", BatchDeletePanelCredentialFg);

@@ -60,30 +60,11 @@ IdListSql::IdListSql(std::string_view sql, db::Args scalars)
 IdListSql& IdListSql::List(std::string_view name, const std::vector<Long>& ids) {
   std::string placeholders;
   for (Long id : ids) {
+    args_.emplace_back(id);
     if (!placeholders.empty()) placeholders += ", ";
-    placeholders += Bind(id);
+    placeholders += "?" + std::to_string(args_.size());
   }
   if (placeholders.empty()) placeholders = "NULL";
-  return Replace(name, placeholders);
-}
-
-IdListSql& IdListSql::Rows(std::string_view name, const std::vector<std::vector<Long>>& rows) {
-  if (rows.empty()) Raise(err::kDatabaseError, "A VALUES list needs at least one row");
-  std::string text;
-  for (const std::vector<Long>& row : rows) {
-    text += text.empty() ? "(" : ", (";
-    for (std::size_t i = 0; i < row.size(); ++i) text += (i == 0 ? "" : ", ") + Bind(row[i]);
-    text += ")";
-  }
-  return Replace(name, text);
-}
-
-std::string IdListSql::Bind(Long value) {
-  args_.emplace_back(value);
-  return "?" + std::to_string(args_.size());
-}
-
-IdListSql& IdListSql::Replace(std::string_view name, const std::string& placeholders) {
   const std::string mark = "{" + std::string(name) + "}";
   std::size_t at = sql_.find(mark);
   if (at == std::string::npos) {

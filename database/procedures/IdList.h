@@ -39,18 +39,10 @@ class IdListSql {
   IdListSql(std::string_view sql, db::Args scalars);
   // REQUIRES: `name` appears in the statement in braces.
   IdListSql& List(std::string_view name, const std::vector<Long>& ids);
-  // The rows of a VALUES list, "(?a, ?b), (?c, ?d)", one for each row.
-  // REQUIRES: `rows` is not empty (VALUES needs a row).
-  IdListSql& Rows(std::string_view name, const std::vector<std::vector<Long>>& rows);
   const std::string& sql() const { return sql_; }
   const db::Args& args() const { return args_; }
 
  private:
-  // Adds a bound value; returns its placeholder.
-  std::string Bind(Long value);
-  // Puts `placeholders` in place of every mark of the list.
-  IdListSql& Replace(std::string_view name, const std::string& placeholders);
-
   std::string sql_;
   db::Args args_;
 };

@@ -4,11 +4,9 @@
 //
 // Credentials assigned to the group itself can be many, so they are staged
 // with one set-based statement per controller and command and merged later by
-// OptimizeTranactions; during a reconciliation their zones are stored for all
-// the controllers at once (CredentialZoneBatch). Credentials that reach the group through function
+// OptimizeTranactions. Credentials that reach the group through function
 // groups are queued directly.
 #include <string>
-#include <vector>
 
 #include "engine/MMasterDoorGroup.h"
 #include "platform/db/Transaction.h"
@@ -29,50 +27,7 @@ bool HasEntryForController(const DynArray<MasterAccessZoneEntry>& list, bool emp
   return false;
 }
 
-// The batch that records stored zones instead of writing them; none most of
-// the time.
-CredentialZoneBatch* open_batch = nullptr;
-
-// Zone indexes as the stored-zones procedure takes them: "7,12" and "3,1".
-std::string JoinedList(const std::vector<Long>& values) {
-  std::string text;
-  for (Long v : values) text += (text.empty() ? "" : ",") + std::to_string(v);
-  return text;
-}
-
 }  // namespace
-
-CredentialZoneBatch::CredentialZoneBatch(Long MasterDoorGroupID)
-    : group_(MasterDoorGroupID), outer_(open_batch) {
-  open_batch = this;
-}
-
-CredentialZoneBatch::~CredentialZoneBatch() {
-  open_batch = outer_;
-}
-
-CredentialZoneBatch* CredentialZoneBatch::Open(Long MasterDoorGroupID) {
-  return open_batch != nullptr && open_batch->group_ == MasterDoorGroupID ? open_batch : nullptr;
-}
-
-void CredentialZoneBatch::Record(Long ControllerID, Byte MasterAccessZoneIndex) {
-  zones_.emplace_back(ControllerID, MasterAccessZoneIndex);
-}
-
-void CredentialZoneBatch::Store() {
-  if (zones_.empty()) return;
-  std::vector<Long> controllers;
-  std::vector<Long> indexes;
-  for (const auto& [controller, index] : zones_) {
-    controllers.push_back(controller);
-    indexes.push_back(index);
-  }
-  // Recorded in the order the controllers were settled; the procedure keeps
-  // a controller's last index, as one call per controller would have.
-  Db().Call("SL_MDG_BatchStorePanelCredentialZones",
-            {group_, JoinedList(controllers), JoinedList(indexes)});
-  zones_.clear();
-}
 
 void UpdateUserAndFuncG(Long AfterIndex, Long MasterDoorGroupID) {
   GuardVoid("MMasterDoorGroup:UpdateUserAndFuncG", MasterDoorGroupID, [&] {
@@ -121,24 +76,15 @@ void UpdateUserCredentialsInMDG(Integer ChangeMode, Long ControllerID, Byte Mast
     const ControllerAddress a = FetchControllerAddress(ControllerID);
 
     std::string command;
-    CredentialZoneBatch* batch = CredentialZoneBatch::Open(MasterDoorGroupID);
     switch (ChangeMode) {
       case kChangeRezone:
-        if (batch != nullptr) {
-          batch->Record(ControllerID, MasterAccessZoneIndex);
-        } else {
-          conn.Call("SL_MDG_BatchUpdatePanelCredentialZone",
-                    {MasterDoorGroupID, ControllerID, MasterAccessZoneIndex});
-        }
+        conn.Call("SL_MDG_BatchUpdatePanelCredentialZone",
+                  {MasterDoorGroupID, ControllerID, MasterAccessZoneIndex});
         command = kCmdRezoneCredential;
         break;
       case kChangeAdd:
-        if (batch != nullptr) {
-          batch->Record(ControllerID, MasterAccessZoneIndex);
-        } else {
-          conn.Call("SL_MDG_BatchCreatePanelCredentialZone",
-                    {MasterDoorGroupID, ControllerID, MasterAccessZoneIndex});
-        }
+        conn.Call("SL_MDG_BatchCreatePanelCredentialZone",
+                  {MasterDoorGroupID, ControllerID, MasterAccessZoneIndex});
         command = kCmdAddCredential;
         break;
       case kChangeRemove:

@@ -13,8 +13,6 @@
 
 #include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "platform/errors/Convert.h"
 #include "platform/errors/Error.h"
@@ -144,36 +142,6 @@ class ControllerQueue {
 inline constexpr Integer kChangeRezone = 1;
 inline constexpr Integer kChangeAdd = 2;
 inline constexpr Integer kChangeRemove = 3;
-
-// While one lives, the zone index that UpdateUserCredentialsInMDG gives the
-// group's direct credentials on a controller it joins or moves on is only
-// recorded; Store() then writes the zones of every such controller with one
-// set-based statement. Stored one controller at a time, every controller
-// rewrote the pages of the stored zones' credential index that the ones
-// before it had filled, so each one cost more than the last. Nothing in a
-// save reads those zones back before Store(). What is recorded and not
-// stored is dropped: an operation that does not reach Store() has failed
-// and keeps nothing. One batch at a time, for one group.
-class CredentialZoneBatch {
- public:
-  explicit CredentialZoneBatch(Long MasterDoorGroupID);
-  ~CredentialZoneBatch();
-  CredentialZoneBatch(const CredentialZoneBatch&) = delete;
-  CredentialZoneBatch& operator=(const CredentialZoneBatch&) = delete;
-
-  // Stores what was recorded (nothing runs when nothing was); raises when
-  // the database refuses.
-  void Store();
-
-  // The open batch of the group, or nullptr.
-  static CredentialZoneBatch* Open(Long MasterDoorGroupID);
-  void Record(Long ControllerID, Byte MasterAccessZoneIndex);
-
- private:
-  Long group_;
-  std::vector<std::pair<Long, Byte>> zones_;  // controller, index, as recorded
-  CredentialZoneBatch* outer_;
-};
 
 void UpdateUserAndFuncG(Long AfterIndex, Long MasterDoorGroupID);
 void DeleteUserAndFuncG(Long BeforeIndex, Long MasterDoorGroupID);

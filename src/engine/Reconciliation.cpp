@@ -67,7 +67,6 @@ bool SetMasterAccessZoneData(Long MasterDoorGroupID, bool ShowProgress) {
   return Guard("MMasterDoorGroup:SetMasterAccessZoneData", MasterDoorGroupID, false, [&] {
     const Long beforeLast = s.BeforeMasterAccessZone.LastIndex(s.BeforeMAZEmpty);
     const Long afterLast = s.AfterMasterAccessZone.LastIndex(s.AfterMAZEmpty);
-    CredentialZoneBatch credentialZones(MasterDoorGroupID);
 
     // First pass: settle the zone of every controller the group needs.
     for (Long i = 0; i <= afterLast; ++i) {
@@ -137,8 +136,6 @@ bool SetMasterAccessZoneData(Long MasterDoorGroupID, bool ShowProgress) {
       }
       if (ShowProgress) StepProgress(afterLast, 0.5);
     }
-    // The direct credentials' zones on every controller joined or moved on.
-    credentialZones.Store();
 
     // Second pass: let go of the old zones no after-entry uses any more.
     for (Long j = 0; j <= beforeLast; ++j) {

@@ -49,7 +49,6 @@ TEST(CoreCatalog, EveryCoreProcedureIsRegisteredByName) {
       "SL_MDG_BatchCreatePanelCredentialZone_FG",
       "SL_MDG_BatchDeletePanelCredential",
       "SL_MDG_BatchDeletePanelCredential_FG",
-      "SL_MDG_BatchStorePanelCredentialZones",
       "SL_MDG_BatchUpdatePanelCredentialZone",
       "SL_MDG_CreateMDGToDG",
       "SL_MDG_CreateMDGToMAZ",

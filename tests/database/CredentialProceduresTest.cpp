@@ -87,17 +87,6 @@ TEST_P(CredentialProcedures, BatchProceduresStoreWhatIsDownloaded) {
        {{7, 100, 2}, {7, 104, 2}, {9, 100, 1}, {9, 104, 1}}},
       {"SL_MDG_BatchDeletePanelCredential", {5, 9}, {{7, 100, 2}, {7, 104, 2}}},
       {"SL_MDG_BatchDeletePanelCredential", {5, 7}, {}},
-      // Every controller of the lists at once; a controller listed twice
-      // keeps its last index, one already stored is rezoned.
-      {"SL_MDG_BatchStorePanelCredentialZones",
-       {5, "9, 7, 9", "4,5,6"},
-       {{7, 100, 5}, {7, 104, 5}, {9, 100, 6}, {9, 104, 6}}},
-      {"SL_MDG_BatchStorePanelCredentialZones",
-       {5, "7", "8"},
-       {{7, 100, 8}, {7, 104, 8}, {9, 100, 6}, {9, 104, 6}}},
-      {"SL_MDG_BatchStorePanelCredentialZones",
-       {5, "", ""},
-       {{7, 100, 8}, {7, 104, 8}, {9, 100, 6}, {9, 104, 6}}},
   };
   SiteBuilder(site().owner()).PanelCredentialZone(7, 6, 106, 4);
   for (const auto& step : steps) {
@@ -111,12 +100,6 @@ TEST_P(CredentialProcedures, BatchProceduresRefuseAZoneIndexOutsideOneTo255) {
   for (int index : {0, 256, -1}) {
     EXPECT_THROW(conn_->Call("SL_MDG_BatchCreatePanelCredentialZone", {5, 7, index}), VbError)
         << index;
-  }
-  // A bad index (or a list without one for every controller) refuses the
-  // whole list, the good controllers' zones too.
-  for (const char* indexes : {"3,0", "3,256", "3", "3,4,5"}) {
-    EXPECT_THROW(conn_->Call("SL_MDG_BatchStorePanelCredentialZones", {5, "7,9", indexes}), VbError)
-        << indexes;
   }
   EXPECT_TRUE(StoredZones(5).empty());
 }
@@ -212,7 +195,6 @@ TEST_P(CredentialProceduresAtScaleTest, AHundredThousandCredentialsAreStoredByOn
   testing::TempSite site(GetParam());
   SiteBuilder(site.owner())
       .Controller(7, {.zones = {2}})
-      .Controller(9, {.zones = {1}})
       .DoorGroup(10, "Lobby", {{7, 2}})
       .MasterDoorGroup(5, "Main", {10})
       .Credentials(1, kCount, {.user = 1})
@@ -226,7 +208,6 @@ TEST_P(CredentialProceduresAtScaleTest, AHundredThousandCredentialsAreStoredByOn
       {"SL_MDG_BatchCreatePanelCredentialZone", {5, 7, 1}, kCount},
       {"SL_MDG_BatchUpdatePanelCredentialZone", {5, 7, 2}, kCount},
       {"SL_MDG_BatchDeletePanelCredential", {5, 7}, 0},
-      {"SL_MDG_BatchStorePanelCredentialZones", {5, "7,9", "1,2"}, 2 * kCount},
   };
   for (const auto& tc : cases) {
     conn->ResetStats();
