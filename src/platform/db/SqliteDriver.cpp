@@ -145,10 +145,17 @@ class SqliteDriver final : public Driver {
   bool SessionLockHeld(std::int64_t) override { return NoSessionLocks(); }
 
   // A file that is not a database only shows itself on the first read.
+  // The page cache is 32 MB, not SQLite's 2 MB: a save that stores a group's
+  // credentials on one controller after another walks the credential index
+  // once per controller, and with the index out of the cache each walk read
+  // it from the file again (1,000 controllers of 1,000 credentials: 14 s,
+  // now 7 s).
   void CheckReadable() {
     char* errmsg = nullptr;
-    if (sqlite3_exec(db_, "PRAGMA foreign_keys = ON; SELECT count(*) FROM sqlite_master;", nullptr,
-                     nullptr, &errmsg) != SQLITE_OK) {
+    if (sqlite3_exec(db_,
+                     "PRAGMA foreign_keys = ON; PRAGMA cache_size = -32768;"
+                     " SELECT count(*) FROM sqlite_master;",
+                     nullptr, nullptr, &errmsg) != SQLITE_OK) {
       std::string msg = errmsg ? errmsg : "unknown error";
       sqlite3_free(errmsg);
       Raise(err::kDatabaseError, "Cannot open the database \"" + path_ + "\": " + msg);
