@@ -47,7 +47,7 @@ if [ "${CI:-}" = "true" ]; then
   # limit there, so those run in the first pass alone.
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_suite build-asan \
-    -E '^((engine|component|faults|cli)_tests_on_postgresql.*|WorkstationRace)$' -- \
+    -E '^((engine|component|faults|cli)_tests_on_postgresql.*|WorkstationRace.*)$' -- \
     -DMDG_WERROR=ON -DMDG_SANITIZE=ON -DMDG_DEBUG_INFO=1 -DCMAKE_BUILD_TYPE=Debug
   ccache --show-stats 2>/dev/null | grep -E 'Hits|Misses' >&2 || true
 else

@@ -9,6 +9,11 @@
 # it is given (tests pass race_site, whose site logs on quickly); without it
 # the site is made by `mdg demo`.
 #
+# With MDG_RACE_DB naming an empty server database (race_site --server
+# starts a private cluster and sets it), the site is made there instead:
+# MAKE_SITE is given the folder and that database, or `mdg init --demo`
+# makes it.
+#
 # The site is the demo site in a temporary folder, plus controller "Race
 # Panel" whose pool holds one master access zone, and two door groups on it
 # with different doors ("Race Door", "Race Gate"): two groups that each hold
@@ -38,13 +43,16 @@ trap 'rm -rf "$work"' EXIT
 # client settings beside it, the logs, and each workstation's own runtime
 # folder (so the one-dialog-per-site-and-user rule does not stand between
 # two workstations that here share a user).
-export HOME=$work MDG_LOG_DIR=$work/logs MDG_DB=$work/site/site.db
+# On a server the client files are in the user's config, which is there too.
+export HOME=$work MDG_LOG_DIR=$work/logs MDG_DB=${MDG_RACE_DB:-$work/site/site.db}
 unset MDG_REGISTRY_FILE MDG_ROLE_KEY_FILE XDG_CONFIG_HOME
 mkdir -p "$work/run-WS-A" "$work/run-WS-B" "$work/logs"
 chmod 700 "$work/run-WS-A" "$work/run-WS-B"
 
 if [ -n "$make_site" ]; then
-  "$make_site" "$work/site" >"$work/setup.log" 2>&1
+  "$make_site" "$work/site" ${MDG_RACE_DB:+"$MDG_RACE_DB"} >"$work/setup.log" 2>&1
+elif [ -n "${MDG_RACE_DB:-}" ]; then
+  "$mdg" init --demo >"$work/setup.log" 2>&1
 else
   "$mdg" demo --dir "$work/site" >"$work/setup.log" 2>&1
 fi || {
