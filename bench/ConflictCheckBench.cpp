@@ -17,6 +17,7 @@
 
 #include <string>
 
+#include "bench/BenchSite.h"
 #include "platform/db/Connection.h"
 #include "testsupport/EngineFixture.h"
 #include "testsupport/SiteBuilder.h"
@@ -48,7 +49,7 @@ struct ConflictSite {
         env.owner(),
         "SELECT MIN(AccessZoneID) FROM ControllerStdAccesszones WHERE ControllerID = 7"));
   }
-  testing::EngineFixture env;
+  testing::EngineFixture env{BenchBackend()};
   std::string door;  // door 1 of controller 7, as a zone list
 };
 

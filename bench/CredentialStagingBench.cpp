@@ -6,6 +6,7 @@
 // with the credentials), and commands queued per change.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchSite.h"
 #include "engine/MMasterDoorGroup.h"
 #include "testsupport/EngineFixture.h"
 #include "testsupport/SiteBuilder.h"
@@ -19,7 +20,7 @@ constexpr Byte kZoneIndex = 3;
 
 void ControllerJoinsGroup(benchmark::State& st) {
   const long credentials = st.range(0);
-  testing::EngineFixture env;
+  testing::EngineFixture env{BenchBackend()};
   testing::SiteBuilder(env.owner())
       .Controller(kController, {.zones = {2, 4}})
       .MasterDoorGroup(kGroup, "Everyone", {})
@@ -63,7 +64,7 @@ BENCHMARK(ControllerJoinsGroup)
 // INSERT..SELECT per table in one transaction, on the same site.
 void ControllerJoinsGroupFloor(benchmark::State& st) {
   const long credentials = st.range(0);
-  testing::EngineFixture env;
+  testing::EngineFixture env{BenchBackend()};
   testing::SiteBuilder(env.owner())
       .Controller(kController, {.zones = {2, 4}})
       .MasterDoorGroup(kGroup, "Everyone", {})
@@ -99,5 +100,3 @@ BENCHMARK(ControllerJoinsGroupFloor)
 
 }  // namespace
 }  // namespace mdg
-
-BENCHMARK_MAIN();

@@ -11,6 +11,7 @@
 // Counters: statements per change, commands queued.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchSite.h"
 #include "engine/MMasterDoorGroup.h"
 #include "testsupport/EngineFixture.h"
 #include "testsupport/SiteBuilder.h"
@@ -34,7 +35,7 @@ struct FgSite {
         "INSERT INTO UserCredentialFunctionGroups (CredentialID, FunctionGroupID)"
         " SELECT CredentialID, 20 FROM UserCredentials");
   }
-  testing::EngineFixture env;
+  testing::EngineFixture env{BenchBackend()};
   long Queued() {
     const long n = testing::CountRows(env.owner(), "SELECT COUNT(*) FROM TransactionSets");
     env.owner().Execute("DELETE FROM TransactionSets");

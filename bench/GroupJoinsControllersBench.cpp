@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSite.h"
 #include "engine/MMasterDoorGroup.h"
 #include "platform/db/Transaction.h"
 #include "testsupport/EngineFixture.h"
@@ -62,7 +63,7 @@ struct ControllersSite {
     owner.Execute("COMMIT");
   }
 
-  testing::EngineFixture env;
+  testing::EngineFixture env{BenchBackend()};
 };
 
 void GroupJoinsControllers(benchmark::State& st) {

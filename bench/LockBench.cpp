@@ -10,6 +10,7 @@
 // INSERT..SELECT and one DELETE per lock table.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchSite.h"
 #include "platform/db/Connection.h"
 #include "testsupport/EngineFixture.h"
 #include "testsupport/SiteBuilder.h"
@@ -34,7 +35,7 @@ struct LockSite {
         " SELECT CredentialID, 20 FROM UserCredentials WHERE CredentialID > ?",
         {credentials});
   }
-  testing::EngineFixture env;
+  testing::EngineFixture env{BenchBackend()};
   db::Connection& conn() { return *env.connection; }
 };
 
