@@ -35,6 +35,10 @@ db::Backend BenchBackend() {
   return g_backend;
 }
 
+void SiteBuilt(db::Connection& owner) {
+  if (owner.backend() == db::Backend::kPostgres) owner.Execute("ANALYZE");
+}
+
 }  // namespace mdg
 
 int main(int argc, char** argv) {
@@ -46,9 +50,9 @@ int main(int argc, char** argv) {
     }
     mdg::g_backend = mdg::db::Backend::kPostgres;
   }
-  benchmark::AddCustomContext(
-      "site database",
-      mdg::g_backend == mdg::db::Backend::kPostgres ? "PostgreSQL (private cluster)" : "SQLite");
+  benchmark::AddCustomContext("site database", mdg::g_backend == mdg::db::Backend::kPostgres
+                                                   ? "PostgreSQL (private cluster)"
+                                                   : "SQLite");
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

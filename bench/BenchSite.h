@@ -5,10 +5,17 @@
 //   testing::EngineFixture env{BenchBackend()};
 #pragma once
 
+#include "platform/db/Connection.h"
 #include "platform/db/Driver.h"
 
 namespace mdg {
 
 db::Backend BenchBackend();
+
+// Call once a benchmark's site is built. On a server it brings the
+// planner's statistics up to date, as autovacuum does on a site in use:
+// statements planned for the empty tables of a fresh bulk load would walk
+// every row per row (a quadratic plan), which no running site sees.
+void SiteBuilt(db::Connection& owner);
 
 }  // namespace mdg

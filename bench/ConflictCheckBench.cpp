@@ -48,6 +48,7 @@ struct ConflictSite {
     door = std::to_string(testing::CountRows(
         env.owner(),
         "SELECT MIN(AccessZoneID) FROM ControllerStdAccesszones WHERE ControllerID = 7"));
+    SiteBuilt(env.owner());
   }
   testing::EngineFixture env{BenchBackend()};
   std::string door;  // door 1 of controller 7, as a zone list

@@ -26,6 +26,7 @@ void ControllerJoinsGroup(benchmark::State& st) {
       .MasterDoorGroup(kGroup, "Everyone", {})
       .Credentials(1, credentials)
       .CredentialFunctions(1, credentials, 1, kGroup);
+  SiteBuilt(env.owner());
   db::Connection& conn = *env.connection;
 
   std::uint64_t statements = 0;
@@ -70,6 +71,7 @@ void ControllerJoinsGroupFloor(benchmark::State& st) {
       .MasterDoorGroup(kGroup, "Everyone", {})
       .Credentials(1, credentials)
       .CredentialFunctions(1, credentials, 1, kGroup);
+  SiteBuilt(env.owner());
   db::Connection& conn = env.owner();
   for (auto _ : st) {
     conn.Execute("BEGIN");

@@ -34,6 +34,7 @@ struct FgSite {
     env.owner().Execute(
         "INSERT INTO UserCredentialFunctionGroups (CredentialID, FunctionGroupID)"
         " SELECT CredentialID, 20 FROM UserCredentials");
+    SiteBuilt(env.owner());
   }
   testing::EngineFixture env{BenchBackend()};
   long Queued() {

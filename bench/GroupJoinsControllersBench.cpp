@@ -46,6 +46,7 @@ struct ControllersSite {
         .Credentials(1, credentials)
         .CredentialFunctions(1, credentials, 1, kGroup);
     tx.Commit();
+    SiteBuilt(env.owner());
     env.component.id = kGroup;
   }
 

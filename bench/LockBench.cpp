@@ -34,6 +34,7 @@ struct LockSite {
         "INSERT INTO UserCredentialFunctionGroups (CredentialID, FunctionGroupID)"
         " SELECT CredentialID, 20 FROM UserCredentials WHERE CredentialID > ?",
         {credentials});
+    SiteBuilt(env.owner());
   }
   testing::EngineFixture env{BenchBackend()};
   db::Connection& conn() { return *env.connection; }
