@@ -142,11 +142,14 @@ LockStatements Compose(const LockKind& kind, std::size_t columns) {
       "SELECT " + std::string(kind.listColumns) + ", " + std::string(kHolderSessionColumns) +
           std::string(kind.listFrom) + std::string(kHolderSessionJoin) + inGroup + " AND NOT (" +
           sameHolder + ")" + order,
+      // A lock already there stays as it is. The conflict clause rather
+      // than NOT EXISTS over the same table: a server plans that for the
+      // lock table's usual size (empty) as a scan per member row, which
+      // reads every row the statement has inserted so far.
       "INSERT INTO " + table + " (" + key +
           ", OperatorName, WorkstationName, SessionID) SELECT m." + key +
-          ", CAST(?2 AS TEXT), CAST(?3 AS TEXT), ?4 FROM (" + members +
-          ") m WHERE NOT EXISTS (SELECT 1 FROM " + table + " l WHERE l." + key + " = m." + key +
-          ")",
+          ", CAST(?2 AS TEXT), CAST(?3 AS TEXT), ?4 FROM (" + members + ") m WHERE true" +
+          " ON CONFLICT (" + key + ") DO NOTHING",
       "DELETE FROM " + table + " AS l WHERE l.SessionID = ?2 AND " + holds,
       "DELETE FROM " + table + " AS l WHERE " + sameHolder + " AND " + holds,
   };
