@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "component/ComponentFixture.h"
 #include "component/FSaveAs.h"
 #include "dialogs/FMainView.h"
 #include "dialogs/FWarning.h"
 #include "testsupport/BackendTest.h"
+#include "testsupport/ComponentFixture.h"
 #include "testsupport/SiteBuilder.h"
 
 namespace mdg {

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "component/ComponentFixture.h"
 #include "dialogs/FMessageBox.h"
 #include "dialogs/FWarning.h"
 #include "platform/errors/Error.h"
 #include "testsupport/BackendTest.h"
 #include "testsupport/CatalogOverride.h"
+#include "testsupport/ComponentFixture.h"
 #include "testsupport/SiteBuilder.h"
 
 namespace mdg {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "component/ComponentFixture.h"
 #include "dialogs/FMainView.h"
 #include "dialogs/FWarning.h"
 #include "testsupport/BackendTest.h"
+#include "testsupport/ComponentFixture.h"
 
 namespace mdg {
 namespace {

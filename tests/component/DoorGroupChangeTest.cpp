@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "component/ComponentFixture.h"
 #include "component/FSaveAs.h"
 #include "dialogs/FMessageBox.h"
 #include "dialogs/FWarning.h"
 #include "testsupport/BackendTest.h"
 #include "testsupport/CatalogOverride.h"
+#include "testsupport/ComponentFixture.h"
 #include "testsupport/RowRefusal.h"
 #include "testsupport/SiteBuilder.h"
 

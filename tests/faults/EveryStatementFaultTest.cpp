@@ -24,7 +24,6 @@
 #include <tuple>
 #include <vector>
 
-#include "component/ComponentFixture.h"
 #include "component/FSaveAs.h"
 #include "database/SiteInvariants.h"
 #include "dialogs/FMainViewSaveFixture.h"
@@ -32,6 +31,7 @@
 #include "dialogs/FWarning.h"
 #include "platform/db/FaultHook.h"
 #include "testsupport/BackendTest.h"
+#include "testsupport/ComponentFixture.h"
 #include "testsupport/SiteBuilder.h"
 
 namespace mdg {
