@@ -41,6 +41,21 @@ TEST_P(BusyDatabaseTest, WaitingPastTheCommandTimeoutRaisesLockUnavailable) {
       << "a second writer waits for the first one's write lock";
 }
 
+// The command timeout bounds waiting, not working: a statement that runs
+// longer than it without waiting for anyone finishes (the locks of a group
+// of a million credentials take longer than one try's timeout to write).
+TEST_P(BusyDatabaseTest, WorkLongerThanTheCommandTimeoutIsNotCutOff) {
+  auto conn = site().OpenInRole();
+  conn->SetCommandTimeout(1);
+  const char* slow = site().backend() == Backend::kPostgres
+                         ? "SELECT 1 AS done FROM pg_sleep(1.5)"
+                         : "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n"
+                           " WHERE i < 3000000) SELECT COUNT(*) > 0 AS done FROM n";
+  Transaction tx(*conn);
+  EXPECT_EQ(conn->Query(slow).Field("done").AsLong(), 1);
+  tx.Commit();
+}
+
 MDG_ON_BOTH_BACKENDS(BusyDatabaseTest);
 
 }  // namespace

@@ -11,9 +11,11 @@
 //   server would otherwise refuse everything until the transaction ends;
 // - a writer begins with the site's write lock taken (a transaction-level
 //   advisory lock), as SQLite's BEGIN IMMEDIATE takes the file's;
-// - the command timeout is the server's statement_timeout; running out of
-//   it, a lock wait that fails or a deadlock is "busy": the caller may try
-//   again;
+// - the command timeout bounds how long a statement waits for another
+//   connection's locks (the server's lock_timeout), as SQLite's busy
+//   timeout bounds its wait for the file's lock: a statement that is
+//   working, however long, is not cut off. Running out of it, a deadlock or
+//   a cancelled statement is "busy": the caller may try again;
 // - a lost server connection ends the transaction;
 // - the server's JIT compiler is off for the session: the site's statements
 //   run in milliseconds, and compiling one of the larger checks (the
@@ -199,8 +201,8 @@ class PostgresDriver final : public Driver {
   void SetCommandTimeout(int seconds) override {
     const std::string ms = std::to_string(seconds <= 0 ? 0LL : seconds * 1000LL);
     const char* values[] = {ms.c_str()};
-    Result r(PQexecParams(pg_, "SELECT set_config('statement_timeout', $1, false)", 1, nullptr,
-                          values, nullptr, nullptr, 0));
+    Result r(PQexecParams(pg_, "SELECT set_config('lock_timeout', $1, false)", 1, nullptr, values,
+                          nullptr, nullptr, 0));
     if (PQresultStatus(r.get()) != PGRES_TUPLES_OK) {
       throw ErrorOf(r.get(), "Cannot set the command timeout");
     }
