@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "dialogs/FMainView.h"
-#include "dialogs/MainViewFixture.h"
+#include "testsupport/MainViewFixture.h"
 #include "testsupport/RecordingCustomization.h"
 #include "testsupport/SiteBuilder.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "dialogs/FMainView.h"
-#include "dialogs/MainViewFixture.h"
 #include "testsupport/CatalogOverride.h"
+#include "testsupport/MainViewFixture.h"
 #include "testsupport/SiteBuilder.h"
 
 namespace mdg {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "dialogs/FMainView.h"
-#include "dialogs/MainViewFixture.h"
+#include "testsupport/MainViewFixture.h"
 #include "testsupport/SiteBuilder.h"
 
 namespace mdg {

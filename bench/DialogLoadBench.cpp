@@ -1,0 +1,73 @@
+// Opening the properties dialog for a new master door group on a site of N
+// door groups: the dialog reads them all into its "not contained" list.
+//
+// The floor: the same door groups read with one plain query on the same
+// connection, put into an empty list and sorted once.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "bench/BenchSite.h"
+#include "platform/controls/ListView.h"
+#include "platform/db/Transaction.h"
+#include "testsupport/MainViewFixture.h"
+#include "testsupport/SiteBuilder.h"
+
+namespace mdg {
+namespace {
+
+struct DoorGroupsSite {
+  explicit DoorGroupsSite(long doorGroups) {
+    testing::SiteBuilder site(f.env.owner());
+    db::Transaction tx(f.env.owner());
+    for (long id = 1; id <= doorGroups; ++id) {
+      site.DoorGroup(id, "Door group " + std::to_string(id * 7919 % doorGroups), {});
+    }
+    tx.Commit();
+    SiteBuilt(f.env.owner());
+  }
+  testing::MainViewFixture f;
+};
+
+void OpenPropertiesDialog(benchmark::State& st) {
+  DoorGroupsSite site(st.range(0));
+  testing::MainViewFixture& f = site.f;
+  long listed = 0;
+  std::uint64_t statements = 0;
+  for (auto _ : st) {
+    db::Connection& conn = *f.dialog.DBConnection();
+    conn.ResetStats();
+    f.Open(0);
+    statements += conn.stats().statements;
+    st.PauseTiming();
+    listed = f.dialog.lvwNotContains().Count();
+    f.dialog.Unload();
+    // Unloading closes the dialog's connection; the component object gives
+    // each showing a new one.
+    f.dialog.SetDBConnection(f.env.site.OpenInRole());
+    st.ResumeTiming();
+  }
+  st.counters["listed"] = static_cast<double>(listed);
+  st.counters["statements"] =
+      static_cast<double>(statements) / static_cast<double>(st.iterations());
+}
+
+void OpenPropertiesDialogFloor(benchmark::State& st) {
+  DoorGroupsSite site(st.range(0));
+  db::Connection& conn = *site.f.dialog.DBConnection();
+  for (auto _ : st) {
+    controls::ListView list("list");
+    for (auto rs = conn.Query("SELECT DoorGroupID, DoorGroupName FROM DoorGroups"); !rs.IsEOF();
+         rs.MoveNext()) {
+      list.Add("D" + rs.Field("DoorGroupID").AsString(), rs.Field("DoorGroupName").AsString());
+    }
+    list.SetSorted(true);
+    benchmark::DoNotOptimize(list.Count());
+  }
+}
+
+BENCHMARK(OpenPropertiesDialog)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenPropertiesDialogFloor)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace mdg
