@@ -12,8 +12,6 @@
 namespace mdg {
 namespace {
 
-db::Backend g_backend = db::Backend::kSqlite;
-
 // Removes the flag from argv; true when it was there.
 bool TakeFlag(int& argc, char** argv, const char* flag) {
   bool found = false;
@@ -30,15 +28,6 @@ bool TakeFlag(int& argc, char** argv, const char* flag) {
 }
 
 }  // namespace
-
-db::Backend BenchBackend() {
-  return g_backend;
-}
-
-void SiteBuilt(db::Connection& owner) {
-  if (owner.backend() == db::Backend::kPostgres) owner.Execute("ANALYZE");
-}
-
 }  // namespace mdg
 
 int main(int argc, char** argv) {
@@ -48,15 +37,16 @@ int main(int argc, char** argv) {
                 << mdg::testing::PostgresServer::Unavailable() << "\n";
       return 2;
     }
-    mdg::g_backend = mdg::db::Backend::kPostgres;
+    mdg::UseBackend(mdg::db::Backend::kPostgres);
   }
-  benchmark::AddCustomContext("site database", mdg::g_backend == mdg::db::Backend::kPostgres
+  benchmark::AddCustomContext("site database", mdg::BenchBackend() == mdg::db::Backend::kPostgres
                                                    ? "PostgreSQL (private cluster)"
                                                    : "SQLite");
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  if (mdg::g_backend == mdg::db::Backend::kPostgres) mdg::testing::PostgresServer::Shared()->Stop();
+  if (mdg::BenchBackend() == mdg::db::Backend::kPostgres)
+    mdg::testing::PostgresServer::Shared()->Stop();
   return 0;
 }

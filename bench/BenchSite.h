@@ -11,6 +11,8 @@
 namespace mdg {
 
 db::Backend BenchBackend();
+// Set once by the program's entry, before any benchmark runs.
+void UseBackend(db::Backend backend);
 
 // Call once a benchmark's site is built. On a server it brings the
 // planner's statistics up to date, as autovacuum does on a site in use:
