@@ -1,5 +1,7 @@
 #include "bench/BenchSite.h"
 
+#include <algorithm>
+
 namespace mdg {
 
 namespace {
@@ -16,6 +18,16 @@ db::Backend BenchBackend() {
 
 void SiteBuilt(db::Connection& owner) {
   if (owner.backend() == db::Backend::kPostgres) owner.Execute("ANALYZE");
+}
+
+void CredentialSizes(benchmark::internal::Benchmark* b) {
+  for (long n : {1000, 10000, 100000, 1000000}) b->Arg(n);
+  b->Unit(benchmark::kMillisecond);
+}
+
+void PerIteration(benchmark::State& st, const char* name, std::uint64_t total) {
+  const auto runs = std::max<benchmark::IterationCount>(1, st.iterations());
+  st.counters[name] = static_cast<double>(total) / static_cast<double>(runs);
 }
 
 }  // namespace mdg

@@ -5,6 +5,10 @@
 //   testing::EngineFixture env{BenchBackend()};
 #pragma once
 
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
 #include "platform/db/Connection.h"
 #include "platform/db/Driver.h"
 
@@ -19,5 +23,12 @@ void UseBackend(db::Backend backend);
 // statements planned for the empty tables of a fresh bulk load would walk
 // every row per row (a quadratic plan), which no running site sees.
 void SiteBuilt(db::Connection& owner);
+
+// The group sizes the credential benchmarks run at: N = 1,000 to 1,000,000,
+// timed in milliseconds. BENCHMARK(Op)->Apply(CredentialSizes);
+void CredentialSizes(benchmark::internal::Benchmark* b);
+
+// Sets counter `name` to `total` divided by the iterations run.
+void PerIteration(benchmark::State& st, const char* name, std::uint64_t total);
 
 }  // namespace mdg

@@ -47,19 +47,13 @@ void ControllerJoinsGroup(benchmark::State& st) {
     env.owner().Execute("DELETE FROM MDGTempTransactionSets");
     st.ResumeTiming();
   }
-  const double n = static_cast<double>(st.iterations());
-  st.counters["statements"] = static_cast<double>(statements) / n;
-  st.counters["calls"] = static_cast<double>(calls) / n;
+  PerIteration(st, "statements", statements);
+  PerIteration(st, "calls", calls);
   st.counters["queued"] = static_cast<double>(queued);
   st.counters["credentials/s"] = benchmark::Counter(static_cast<double>(credentials),
                                                     benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(ControllerJoinsGroup)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ControllerJoinsGroup)->Apply(CredentialSizes);
 
 // The floor: the same rows (stored zones and queued commands) with one
 // INSERT..SELECT per table in one transaction, on the same site.
@@ -93,12 +87,7 @@ void ControllerJoinsGroupFloor(benchmark::State& st) {
     st.ResumeTiming();
   }
 }
-BENCHMARK(ControllerJoinsGroupFloor)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ControllerJoinsGroupFloor)->Apply(CredentialSizes);
 
 }  // namespace
 }  // namespace mdg

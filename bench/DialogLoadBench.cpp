@@ -48,8 +48,7 @@ void OpenPropertiesDialog(benchmark::State& st) {
     st.ResumeTiming();
   }
   st.counters["listed"] = static_cast<double>(listed);
-  st.counters["statements"] =
-      static_cast<double>(statements) / static_cast<double>(st.iterations());
+  PerIteration(st, "statements", statements);
 }
 
 void OpenPropertiesDialogFloor(benchmark::State& st) {

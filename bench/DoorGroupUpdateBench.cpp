@@ -9,8 +9,6 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchSite.h"
-#include "dialogs/FMessageBox.h"
-#include "dialogs/FWarning.h"
 #include "testsupport/ComponentFixture.h"
 #include "testsupport/SiteBuilder.h"
 
@@ -37,11 +35,7 @@ struct UpdateSite {
         " SELECT ?, ?, CredentialID, 1 FROM UserCredentialFunctions WHERE MasterDoorGroupID = ?",
         {kController, kGroup, kGroup});
     SiteBuilt(owner);
-    f.Answer<FWarning>("FWarning", shown, [](FWarning& w) -> controls::Button& {
-      return w.Warning_Type == Locks ? w.cmdOK() : w.cmdYes();
-    });
-    f.Answer<FMessageBox>("FMessageBox", shown,
-                          [](FMessageBox& b) -> controls::Button& { return b.cmdYes(); });
+    f.AnswerEveryQuestionYes(shown);
   }
   testing::ComponentFixture f{BenchBackend()};
   int shown = 0;
@@ -67,16 +61,10 @@ void DoorGroupUpdateThatChangesNothing(benchmark::State& st) {
       break;
     }
   }
-  st.counters["statements"] =
-      static_cast<double>(statements) / static_cast<double>(std::max<long>(1, st.iterations()));
+  PerIteration(st, "statements", statements);
   st.counters["dialogs shown"] = site.shown;
 }
-BENCHMARK(DoorGroupUpdateThatChangesNothing)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(DoorGroupUpdateThatChangesNothing)->Apply(CredentialSizes);
 
 }  // namespace
 }  // namespace mdg

@@ -65,8 +65,7 @@ void FgCredentials(benchmark::State& st, Integer timed) {
     site.Queued();
     st.ResumeTiming();
   }
-  st.counters["statements"] =
-      static_cast<double>(statements) / static_cast<double>(st.iterations());
+  PerIteration(st, "statements", statements);
   st.counters["queued"] = static_cast<double>(queued);
 }
 

@@ -99,8 +99,7 @@ void GroupJoinsControllers(benchmark::State& st) {
     site.Undo();
     st.ResumeTiming();
   }
-  const double n = static_cast<double>(st.iterations());
-  st.counters["statements"] = static_cast<double>(statements) / n;
+  PerIteration(st, "statements", statements);
   st.counters["stored"] = static_cast<double>(stored);
 }
 
@@ -169,8 +168,7 @@ void StoredZones(benchmark::State& st) {
     site.Undo();
     st.ResumeTiming();
   }
-  st.counters["statements"] =
-      static_cast<double>(statements) / static_cast<double>(st.iterations());
+  PerIteration(st, "statements", statements);
 }
 
 // Controllers C, credentials N: up to a million stored rows.

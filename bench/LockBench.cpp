@@ -42,11 +42,6 @@ struct LockSite {
 
 const db::Args kCaller{kGroup, "Administrator", "WS1"};
 
-void Statements(benchmark::State& st, std::uint64_t statements) {
-  st.counters["statements"] =
-      static_cast<double>(statements) / static_cast<double>(st.iterations());
-}
-
 void AreLocked(benchmark::State& st) {
   LockSite site(st.range(0));
   db::Connection& conn = site.conn();
@@ -57,7 +52,7 @@ void AreLocked(benchmark::State& st) {
     benchmark::DoNotOptimize(conn.Call("SL_MDG_AreMasterDoorGroupFGsLocked", kCaller));
     statements += conn.stats().statements;
   }
-  Statements(st, statements);
+  PerIteration(st, "statements", statements);
 }
 
 void AreLockedFloor(benchmark::State& st) {
@@ -83,7 +78,7 @@ void LockAndUnlock(benchmark::State& st) {
     conn.Call("SL_MDG_UnLockMasterDoorGroupFGs", kCaller);
     statements += conn.stats().statements;
   }
-  Statements(st, statements);
+  PerIteration(st, "statements", statements);
 }
 
 void LockAndUnlockFloor(benchmark::State& st) {
@@ -105,17 +100,10 @@ void LockAndUnlockFloor(benchmark::State& st) {
   }
 }
 
-constexpr long kSizes[] = {1000, 10000, 100000, 1000000};
-
-void Sizes(benchmark::internal::Benchmark* b) {
-  for (long n : kSizes) b->Arg(n);
-  b->Unit(benchmark::kMillisecond);
-}
-
-BENCHMARK(AreLocked)->Apply(Sizes);
-BENCHMARK(AreLockedFloor)->Apply(Sizes);
-BENCHMARK(LockAndUnlock)->Apply(Sizes);
-BENCHMARK(LockAndUnlockFloor)->Apply(Sizes);
+BENCHMARK(AreLocked)->Apply(CredentialSizes);
+BENCHMARK(AreLockedFloor)->Apply(CredentialSizes);
+BENCHMARK(LockAndUnlock)->Apply(CredentialSizes);
+BENCHMARK(LockAndUnlockFloor)->Apply(CredentialSizes);
 
 }  // namespace
 }  // namespace mdg

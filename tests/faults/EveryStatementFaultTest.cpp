@@ -27,8 +27,6 @@
 #include "component/FSaveAs.h"
 #include "database/SiteInvariants.h"
 #include "dialogs/FMainViewSaveFixture.h"
-#include "dialogs/FMessageBox.h"
-#include "dialogs/FWarning.h"
 #include "platform/db/FaultHook.h"
 #include "testsupport/BackendTest.h"
 #include "testsupport/ComponentFixture.h"
@@ -130,11 +128,7 @@ class ComponentRun : public Run {
     // A throw-away site need not survive a power cut: runs go many times
     // faster without a sync at every commit.
     if (backend == db::Backend::kSqlite) Target().Execute("PRAGMA synchronous = OFF");
-    f_.Answer<FWarning>("FWarning", shown_, [](FWarning& w) -> controls::Button& {
-      return w.Warning_Type == Locks ? w.cmdOK() : w.cmdYes();
-    });
-    f_.Answer<FMessageBox>("FMessageBox", shown_,
-                           [](FMessageBox& b) -> controls::Button& { return b.cmdYes(); });
+    f_.AnswerEveryQuestionYes(shown_);
     f_.env.ui.SetModalScript("FSaveAs", [](ui::Form& form) {
       auto& dialog = static_cast<FSaveAs&>(form);
       dialog.txtNewName().SetText("Copy of Main");

@@ -14,6 +14,8 @@
 
 #include "component/SaveAsDialog.h"
 #include "component/TolvekMasterDoorGroup.h"
+#include "dialogs/FMessageBox.h"
+#include "dialogs/FWarning.h"
 #include "dialogs/Forms.h"
 #include "services/ComponentState.h"
 #include "testsupport/EngineFixture.h"
@@ -59,6 +61,16 @@ class ComponentFixture {
       ++shown;
       press(static_cast<FormT&>(form)).Click();
     });
+  }
+
+  // Answers every question of the warning dialog and every confirmation
+  // Yes, and the lock warning (which only tells) OK; counts the showings.
+  void AnswerEveryQuestionYes(int& shown) {
+    Answer<FWarning>("FWarning", shown, [](FWarning& w) -> controls::Button& {
+      return w.Warning_Type == Locks ? w.cmdOK() : w.cmdYes();
+    });
+    Answer<FMessageBox>("FMessageBox", shown,
+                        [](FMessageBox& b) -> controls::Button& { return b.cmdYes(); });
   }
 
   // How often the form was unloaded (a loaded form is always unloaded by
