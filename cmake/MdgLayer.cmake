@@ -35,11 +35,23 @@ function(mdg_test name folder)
     target_precompile_headers(${name} PRIVATE <gmock/gmock.h> <gtest/gtest.h>)
   endif()
   set(env "QT_QPA_PLATFORM=offscreen;MDG_LOG_DIR=${CMAKE_BINARY_DIR}/testlogs")
+  if(MDG_TEST_PER_PROGRAM)
+    # Two processes run the program's SQLite tests between them: a sanitized
+    # program takes a third of a second to start, more than most tests run.
+    foreach(index 0 1)
+      math(EXPR number "${index} + 1")
+      set(shard ${name}_${number}of2)
+      add_test(NAME ${shard} COMMAND ${name} "--gtest_filter=-*/Postgres:*_Postgres")
+      set_tests_properties(${shard} PROPERTIES
+        ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=2;GTEST_SHARD_INDEX=${index}" COST 100)
+    endforeach()
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-*/Postgres:*_Postgres"
+      PROPERTIES ENVIRONMENT "${env}")
+  endif()
   # Tests that also run on PostgreSQL are named .../Postgres (or
   # ..._Postgres after a case's name): ctest runs them all in one process, so
   # the program starts its private cluster once.
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-*/Postgres:*_Postgres"
-    PROPERTIES ENVIRONMENT "${env}")
   set(pg_filter "--gtest_filter=*/Postgres:*_Postgres")
   if(NOT ARG_PG_SHARDS OR ARG_PG_SHARDS LESS 2)
     add_test(NAME ${name}_on_postgresql COMMAND ${name} ${pg_filter})
