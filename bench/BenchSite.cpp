@@ -1,6 +1,10 @@
 #include "bench/BenchSite.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <fstream>
+#include <string>
 
 namespace mdg {
 
@@ -28,6 +32,20 @@ void CredentialSizes(benchmark::internal::Benchmark* b) {
 void PerIteration(benchmark::State& st, const char* name, std::uint64_t total) {
   const auto runs = std::max<benchmark::IterationCount>(1, st.iterations());
   st.counters[name] = static_cast<double>(total) / static_cast<double>(runs);
+}
+
+void ResetPeakMemory() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+double PeakMemoryMb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  }
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
 }  // namespace mdg

@@ -31,4 +31,11 @@ void CredentialSizes(benchmark::internal::Benchmark* b);
 // Sets counter `name` to `total` divided by the iterations run.
 void PerIteration(benchmark::State& st, const char* name, std::uint64_t total);
 
+// The process's peak memory (resident set): ResetPeakMemory() starts a new
+// peak at what the process holds now, PeakMemoryMb() reads the peak since.
+// Where the system does not let a peak be reset, the peak is the process's
+// whole life's.
+void ResetPeakMemory();
+double PeakMemoryMb();
+
 }  // namespace mdg

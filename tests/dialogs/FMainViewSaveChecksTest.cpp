@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/FMainViewSaveFixture.h"
 #include "dialogs/FWarning.h"
+#include "testsupport/FMainViewSaveFixture.h"
 #include "testsupport/SiteBuilder.h"
 
 namespace mdg {

@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "dialogs/FMainViewSaveFixture.h"
 #include "platform/db/FaultHook.h"
 #include "platform/errors/Error.h"
 #include "testsupport/CatalogOverride.h"
+#include "testsupport/FMainViewSaveFixture.h"
 #include "testsupport/SiteBuilder.h"
 
 namespace mdg {

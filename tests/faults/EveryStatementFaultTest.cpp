@@ -26,10 +26,10 @@
 
 #include "component/FSaveAs.h"
 #include "database/SiteInvariants.h"
-#include "dialogs/FMainViewSaveFixture.h"
 #include "platform/db/FaultHook.h"
 #include "testsupport/BackendTest.h"
 #include "testsupport/ComponentFixture.h"
+#include "testsupport/FMainViewSaveFixture.h"
 #include "testsupport/SiteBuilder.h"
 
 namespace mdg {

@@ -1,0 +1,199 @@
+// A whole edit of a master door group, saved with the properties dialog's
+// OK: the group leaves one controller, joins another and moves to another
+// zone on a third, while it holds N credentials directly and N/10 through a
+// function group. Everything the save does is timed: the checks, the locks,
+// the zones, the stored rows, the queued commands and the commit.
+//
+// Site: controllers 7, 9 and 12. "Main" (5) holds Lobby (7:2) and North
+// (9:3), and shares its zone on 7 with "Other" (6), which holds Lobby too.
+// Edit A: Main leaves North (9) and gains Garage (12:5) and Annex (7:4), so
+// on 7 it needs a zone of its own. Edit B is the way back. The iterations
+// alternate A and B, so that each starts from the site the other left.
+//
+// The floor, on the same site: the same rows with one plain statement per
+// table and controller (the rows of the leaving controller deleted, those of
+// the joining one inserted, the zone index of the direct credentials changed
+// on the third, one command queued per row), in one transaction, alternating
+// the same way. (Credentials through a function group reach a zone through
+// the function group's own index, which a move of the group leaves alone.)
+//
+// Counters: queued commands, and the peak memory the save added (MB).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "bench/BenchSite.h"
+#include "platform/db/Transaction.h"
+#include "testsupport/FMainViewSaveFixture.h"
+#include "testsupport/SiteBuilder.h"
+
+namespace mdg {
+namespace {
+
+constexpr Long kMain = 5;
+constexpr Long kLobby = 10;
+constexpr Long kNorth = 11;
+constexpr Long kGarage = 12;
+constexpr Long kAnnex = 14;
+
+struct EditSite {
+  explicit EditSite(long credentials) {
+    db::Connection& owner = f.env.owner();
+    const long through_groups = credentials / 10;
+    {
+      db::Transaction tx(owner);
+      testing::SiteBuilder(owner)
+          .Controller(7, {.zones = {2, 4}, .mazPool = 4})
+          .Controller(9, {.zones = {3}, .mazPool = 2})
+          .Controller(12, {.zones = {5}, .mazPool = 2})
+          .DoorGroup(kLobby, "Lobby", {{7, 2}})
+          .DoorGroup(kNorth, "North", {{9, 3}})
+          .DoorGroup(kGarage, "Garage", {{12, 5}})
+          .DoorGroup(kAnnex, "Annex", {{7, 4}})
+          .MasterDoorGroup(kMain, "Main", {})
+          .MasterDoorGroup(6, "Other", {kLobby})
+          .MasterAccessZone(7, 1, {2}, {6})
+          .Credentials(1, credentials + through_groups, {.user = 1})
+          .CredentialFunctions(1, credentials, 1, kMain)
+          .FunctionGroup(20, "Cleaners")
+          .FunctionGroupExtension(30, 20, "1")
+          .ExtensionFunction(40, 30, kMain, 1);
+      owner.Execute(
+          "INSERT INTO UserCredentialFunctionGroups (CredentialID, FunctionGroupID)"
+          " SELECT CredentialID, 20 FROM UserCredentials WHERE CredentialID > ?",
+          {credentials});
+      tx.Commit();
+    }
+    SiteBuilt(owner);
+    // Main gets its door groups through the dialog, as an operator gives
+    // them: the rows stored are then the ones a save stores.
+    Prepare({}, {kLobby, kNorth});
+    f.PressOK();
+    ok = Saved();
+  }
+
+  // Opens Main and moves the door groups, ready for OK.
+  void Prepare(const std::vector<Long>& leave, const std::vector<Long>& join) {
+    f.dialog.SetDBConnection(f.env.site.OpenInRole());
+    f.host().Clear();
+    f.Open(kMain);
+    f.RemoveMembers(leave);
+    f.AddMembers(join);
+  }
+
+  // True when the host heard of the edit.
+  bool Saved() const {
+    for (const std::string& c : f.env.host->CallBacks()) {
+      if (c.rfind("EDIT:", 0) == 0) return true;
+    }
+    return false;
+  }
+
+  long TakeQueued() {
+    const long n = testing::CountRows(f.env.owner(), "SELECT COUNT(*) FROM TransactionSets");
+    f.env.owner().Execute("DELETE FROM TransactionSets");
+    return n;
+  }
+
+  testing::FMainViewSaveFixture f{BenchBackend()};
+  bool ok = false;
+};
+
+void EditThatJoinsLeavesAndRezones(benchmark::State& st) {
+  EditSite site(st.range(0));
+  site.TakeQueued();
+  bool there = false;
+  long queued = 0;
+  double peak = 0;
+  for (auto _ : st) {
+    st.PauseTiming();
+    if (there) {
+      site.Prepare({kGarage, kAnnex}, {kNorth});
+    } else {
+      site.Prepare({kNorth}, {kGarage, kAnnex});
+    }
+    ResetPeakMemory();
+    const double before = PeakMemoryMb();
+    st.ResumeTiming();
+    site.f.PressOK();
+    st.PauseTiming();
+    peak = std::max(peak, PeakMemoryMb() - before);
+    if (!site.ok || !site.Saved()) {
+      st.SkipWithError("the edit was not saved");
+      break;
+    }
+    queued = site.TakeQueued();
+    there = !there;
+    st.ResumeTiming();
+  }
+  st.counters["queued"] = static_cast<double>(queued);
+  st.counters["peak MB"] = peak;
+}
+
+// One direction of the floor: `from` loses the group's rows, `to` gains
+// them, and the rows on 7 take zone index `index`.
+void FloorEdit(db::Connection& conn, Long from, Long to, int index) {
+  static constexpr const char* kQueue =
+      "INSERT INTO TransactionSets (TranID, ControllerID, DeviceType, DeviceID,"
+      " WorkstationName, OperatorID, ServerName, PortAddr, XAddr, DTAddr)"
+      " SELECT ?, ControllerID, ?, CredentialID, 'WS1', 1, 'SERVER', 1, 0, 1 FROM ";
+  db::Transaction tx(conn);
+  conn.Execute(std::string(kQueue) +
+                   "PanelCredentialZones WHERE ControllerID = ? AND MasterDoorGroupID = ?",
+               {1, "DELETE_CREDENTIAL", from, kMain});
+  conn.Execute(std::string(kQueue) +
+                   "PanelFunctionGroupCredentials WHERE ControllerID = ? AND MasterDoorGroupID = ?",
+               {1, "DELETE_CREDENTIAL", from, kMain});
+  conn.Execute("DELETE FROM PanelCredentialZones WHERE ControllerID = ? AND MasterDoorGroupID = ?",
+               {from, kMain});
+  conn.Execute(
+      "DELETE FROM PanelFunctionGroupCredentials WHERE ControllerID = ? AND MasterDoorGroupID = ?",
+      {from, kMain});
+  conn.Execute(
+      "INSERT INTO PanelCredentialZones"
+      " (ControllerID, MasterDoorGroupID, CredentialID, MasterAccessZoneIndex)"
+      " SELECT ?, ?, CredentialID, 1 FROM UserCredentialFunctions WHERE MasterDoorGroupID = ?",
+      {to, kMain, kMain});
+  conn.Execute(
+      "INSERT INTO PanelFunctionGroupCredentials (ControllerID, MasterDoorGroupID, CredentialID)"
+      " SELECT ?, ?, CredentialID FROM UserCredentialFunctionGroups WHERE FunctionGroupID = 20",
+      {to, kMain});
+  conn.Execute(std::string(kQueue) +
+                   "PanelCredentialZones WHERE ControllerID = ? AND MasterDoorGroupID = ?",
+               {2, "ADD_CREDENTIAL", to, kMain});
+  conn.Execute(std::string(kQueue) +
+                   "PanelFunctionGroupCredentials WHERE ControllerID = ? AND MasterDoorGroupID = ?",
+               {2, "ADD_CREDENTIAL", to, kMain});
+  conn.Execute(
+      "UPDATE PanelCredentialZones SET MasterAccessZoneIndex = ?"
+      " WHERE ControllerID = 7 AND MasterDoorGroupID = ?",
+      {index, kMain});
+  conn.Execute(std::string(kQueue) +
+                   "PanelCredentialZones WHERE ControllerID = 7 AND MasterDoorGroupID = ?",
+               {3, "ADD_CREDENTIAL", kMain});
+  tx.Commit();
+}
+
+void EditThatJoinsLeavesAndRezonesFloor(benchmark::State& st) {
+  EditSite site(st.range(0));
+  site.TakeQueued();
+  db::Connection& conn = site.f.env.owner();
+  bool there = false;
+  long queued = 0;
+  for (auto _ : st) {
+    FloorEdit(conn, there ? 12 : 9, there ? 9 : 12, there ? 1 : 2);
+    st.PauseTiming();
+    queued = site.TakeQueued();
+    there = !there;
+    st.ResumeTiming();
+  }
+  st.counters["queued"] = static_cast<double>(queued);
+}
+
+BENCHMARK(EditThatJoinsLeavesAndRezones)->Apply(CredentialSizes);
+BENCHMARK(EditThatJoinsLeavesAndRezonesFloor)->Apply(CredentialSizes);
+
+}  // namespace
+}  // namespace mdg
