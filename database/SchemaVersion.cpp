@@ -254,8 +254,8 @@ constexpr std::string_view kVersionTable =
 
 bool HasTable(db::Connection& conn, std::string_view table) {
   return Count(conn,
-               OnServer(conn) ? "SELECT COUNT(*) AS n FROM information_schema.tables"
-                                " WHERE table_schema = current_schema() AND table_name = lower(?)"
+               OnServer(conn) ? "SELECT COUNT(*) AS n FROM pg_tables"
+                                " WHERE schemaname = current_schema() AND tablename = lower(?)"
                               : "SELECT COUNT(*) AS n FROM sqlite_master"
                                 " WHERE type = 'table' AND name = ? COLLATE NOCASE",
                {std::string(table)}) > 0;
