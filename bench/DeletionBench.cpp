@@ -12,7 +12,8 @@
 // table (the commands queued from the stored rows, the stored rows, the
 // group's links and the group), in one transaction.
 //
-// Counters: queued commands, and the peak memory the deletion added (MB).
+// Counters: queued commands, and the process's peak memory while the deletion
+// ran (MB; it includes what the benchmark itself holds).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -98,14 +99,13 @@ void DeleteGroup(benchmark::State& st) {
   for (auto _ : st) {
     st.PauseTiming();
     ResetPeakMemory();
-    const double before = PeakMemoryMb();
     st.ResumeTiming();
     site.f.component->SetMasterDoorGroupID(kMain);
     const bool deleted = site.f.component->DeleteMasterDoorGroup();
     st.PauseTiming();
-    peak = std::max(peak, PeakMemoryMb() - before);
-    if (!deleted || testing::CountRows(site.f.env.owner(),
-                                       "SELECT COUNT(*) FROM PanelCredentialZones") != 0) {
+    peak = std::max(peak, PeakMemoryMb());
+    if (!deleted ||
+        testing::CountRows(site.f.env.owner(), "SELECT COUNT(*) FROM PanelCredentialZones") != 0) {
       st.SkipWithError("the group was not deleted");
       break;
     }
@@ -133,17 +133,16 @@ void DeleteGroupFloor(benchmark::State& st) {
             " 1, 0, 1 FROM " +
                 std::string(table) + " WHERE MasterDoorGroupID = ?",
             {kMain});
-        conn.Execute("DELETE FROM " + std::string(table) + " WHERE MasterDoorGroupID = ?",
-                     {kMain});
+        conn.Execute("DELETE FROM " + std::string(table) + " WHERE MasterDoorGroupID = ?", {kMain});
       }
       conn.Execute("DELETE FROM UserCredentialFunctions WHERE MasterDoorGroupID = ?", {kMain});
       conn.Execute("DELETE FROM FunctionGroupExtensionFunctions WHERE MasterDoorGroupID = ?",
                    {kMain});
       conn.Execute("DELETE FROM MasterDoorGroupsToMAZs WHERE MasterDoorGroupID = ?", {kMain});
-      conn.Execute("UPDATE ControllerMasterAccessZones SET SAZ1 = 0, bUsedByAnyMDG = 0"
-                   " WHERE ControllerID = 9");
-      conn.Execute("DELETE FROM MasterDoorGroupsToDoorGroups WHERE MasterDoorGroupID = ?",
-                   {kMain});
+      conn.Execute(
+          "UPDATE ControllerMasterAccessZones SET SAZ1 = 0, bUsedByAnyMDG = 0"
+          " WHERE ControllerID = 9");
+      conn.Execute("DELETE FROM MasterDoorGroupsToDoorGroups WHERE MasterDoorGroupID = ?", {kMain});
       conn.Execute("DELETE FROM MasterDoorGroups WHERE MasterDoorGroupID = ?", {kMain});
       tx.Commit();
     }

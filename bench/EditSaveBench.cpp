@@ -17,7 +17,8 @@
 // the same way. (Credentials through a function group reach a zone through
 // the function group's own index, which a move of the group leaves alone.)
 //
-// Counters: queued commands, and the peak memory the save added (MB).
+// Counters: queued commands, and the process's peak memory while the save
+// ran (MB; it includes what the benchmark itself holds).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -115,11 +116,10 @@ void EditThatJoinsLeavesAndRezones(benchmark::State& st) {
       site.Prepare({kNorth}, {kGarage, kAnnex});
     }
     ResetPeakMemory();
-    const double before = PeakMemoryMb();
     st.ResumeTiming();
     site.f.PressOK();
     st.PauseTiming();
-    peak = std::max(peak, PeakMemoryMb() - before);
+    peak = std::max(peak, PeakMemoryMb());
     if (!site.ok || !site.Saved()) {
       st.SkipWithError("the edit was not saved");
       break;
@@ -140,9 +140,9 @@ void FloorEdit(db::Connection& conn, Long from, Long to, int index) {
       " WorkstationName, OperatorID, ServerName, PortAddr, XAddr, DTAddr)"
       " SELECT ?, ControllerID, ?, CredentialID, 'WS1', 1, 'SERVER', 1, 0, 1 FROM ";
   db::Transaction tx(conn);
-  conn.Execute(std::string(kQueue) +
-                   "PanelCredentialZones WHERE ControllerID = ? AND MasterDoorGroupID = ?",
-               {1, "DELETE_CREDENTIAL", from, kMain});
+  conn.Execute(
+      std::string(kQueue) + "PanelCredentialZones WHERE ControllerID = ? AND MasterDoorGroupID = ?",
+      {1, "DELETE_CREDENTIAL", from, kMain});
   conn.Execute(std::string(kQueue) +
                    "PanelFunctionGroupCredentials WHERE ControllerID = ? AND MasterDoorGroupID = ?",
                {1, "DELETE_CREDENTIAL", from, kMain});
@@ -160,9 +160,9 @@ void FloorEdit(db::Connection& conn, Long from, Long to, int index) {
       "INSERT INTO PanelFunctionGroupCredentials (ControllerID, MasterDoorGroupID, CredentialID)"
       " SELECT ?, ?, CredentialID FROM UserCredentialFunctionGroups WHERE FunctionGroupID = 20",
       {to, kMain});
-  conn.Execute(std::string(kQueue) +
-                   "PanelCredentialZones WHERE ControllerID = ? AND MasterDoorGroupID = ?",
-               {2, "ADD_CREDENTIAL", to, kMain});
+  conn.Execute(
+      std::string(kQueue) + "PanelCredentialZones WHERE ControllerID = ? AND MasterDoorGroupID = ?",
+      {2, "ADD_CREDENTIAL", to, kMain});
   conn.Execute(std::string(kQueue) +
                    "PanelFunctionGroupCredentials WHERE ControllerID = ? AND MasterDoorGroupID = ?",
                {2, "ADD_CREDENTIAL", to, kMain});
@@ -170,9 +170,9 @@ void FloorEdit(db::Connection& conn, Long from, Long to, int index) {
       "UPDATE PanelCredentialZones SET MasterAccessZoneIndex = ?"
       " WHERE ControllerID = 7 AND MasterDoorGroupID = ?",
       {index, kMain});
-  conn.Execute(std::string(kQueue) +
-                   "PanelCredentialZones WHERE ControllerID = 7 AND MasterDoorGroupID = ?",
-               {3, "ADD_CREDENTIAL", kMain});
+  conn.Execute(
+      std::string(kQueue) + "PanelCredentialZones WHERE ControllerID = 7 AND MasterDoorGroupID = ?",
+      {3, "ADD_CREDENTIAL", kMain});
   tx.Commit();
 }
 
