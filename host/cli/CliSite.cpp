@@ -44,9 +44,9 @@ Site CheckedSite(const SiteOptions& options) {
 
 Site ResolveSite(const SiteOptions& options) {
   Site site = CheckedSite(options);
-  site.operator_name = options.operator_name.empty()
-                           ? hostapp::FirstOperator(site.database_file, site.settings)
-                           : options.operator_name;
+  // Empty: the session logs the site's first operator on, on its own
+  // connection.
+  site.operator_name = options.operator_name;
   return site;
 }
 

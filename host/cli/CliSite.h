@@ -42,7 +42,7 @@ struct SiteOptions {
 
 struct Site {
   std::string database_file;  // or a server's connection string
-  std::string operator_name;
+  std::string operator_name;  // empty: the site's first operator
   hostapp::HostSettings settings;
 
   std::string connection_string() const { return hostapp::SiteConnectionString(database_file); }

@@ -24,9 +24,14 @@ std::string MachineName() {
 HostClient::HostClient(const std::string& connection_string, const std::string& operator_name,
                        HostSettings settings)
     : settings_(std::move(settings)), conn_(OpenSiteConnection(connection_string, settings_)) {
-  auto rs =
-      conn_->Query("SELECT OperatorID, OperatorName FROM HostOperators WHERE OperatorName = ?",
-                   {db::Value(operator_name)});
+  auto rs = operator_name.empty() ? conn_->Query(
+                                        "SELECT OperatorID, OperatorName FROM HostOperators"
+                                        " ORDER BY OperatorID LIMIT 1")
+                                  : conn_->Query(
+                                        "SELECT OperatorID, OperatorName FROM HostOperators"
+                                        " WHERE OperatorName = ?",
+                                        {db::Value(operator_name)});
+  if (rs.IsEOF() && operator_name.empty()) Raise(err::kAutomationError, "The site has no operator");
   if (rs.IsEOF()) {
     Raise(hosterr::kUnknownOperator,
           "Operator \"" + operator_name + "\" is not known on this site");

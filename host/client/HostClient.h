@@ -52,9 +52,9 @@ class HostClient : public host::IHostClient {
  public:
   using HelpHandler = std::function<void(Integer topic, const std::string& text)>;
 
-  // Logs the operator (name compared ignoring case) on to the site.
-  // Raises when the database file does not exist, cannot be opened, or has
-  // no such operator.
+  // Logs the operator (name compared ignoring case) on to the site; an
+  // empty name logs the site's first operator on. Raises when the database
+  // file does not exist, cannot be opened, or has no such operator.
   HostClient(const std::string& connection_string, const std::string& operator_name,
              HostSettings settings = HostSettings::FromEnvironment());
   // Writes what is still queued or open and releases the component locks

@@ -53,6 +53,16 @@ TEST_F(HostClientTest, LogsOnAKnownOperatorOnly) {
   EXPECT_FALSE(pinned.ComputerName().empty());  // the machine's own name
 }
 
+TEST(HostClientFirstOperatorTest, WithoutANameTheSitesFirstOperatorLogsOn) {
+  HostSite host;
+  EXPECT_EQ(ErrorNumberOf([&] { host.LogOn("", "WS-1"); }), err::kAutomationError);
+  host.AddOperator(8, "Jones");
+  host.AddOperator(7, "Smith");
+  auto client = host.LogOn("", "WS-1");
+  EXPECT_EQ(client->OperatorName(), "Smith");
+  EXPECT_EQ(client->OperatorID(), 7);
+}
+
 TEST_F(HostClientTest, FixApostropheDoublesEachApostrophe) {
   auto client = host_.LogOn("Smith", "WS-1");
   EXPECT_EQ(client->Fix_Apostrophe("O'Brien's door"), "O''Brien''s door");
