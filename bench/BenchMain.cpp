@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "bench/BenchSite.h"
+#include "platform/util/HeapPolicy.h"
 #include "testsupport/PostgresServer.h"
 
 namespace mdg {
@@ -31,6 +32,8 @@ bool TakeFlag(int& argc, char** argv, const char* flag) {
 }  // namespace mdg
 
 int main(int argc, char** argv) {
+  // The component runs in the admin window's process, with its heap policy.
+  mdg::util::KeepFreedMemoryForReuse();
   if (mdg::TakeFlag(argc, argv, "--on_postgresql")) {
     if (mdg::testing::PostgresServer::Shared() == nullptr) {
       std::cerr << "mdg_bench: no PostgreSQL cluster: "

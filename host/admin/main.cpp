@@ -27,6 +27,7 @@
 #include "host/client/HostClient.h"
 #include "host/client/SiteLocation.h"
 #include "platform/errors/Error.h"
+#include "platform/util/HeapPolicy.h"
 #include "qt/QtLocalizer.h"
 #include "qt/QtUi.h"
 #include "services/ComponentState.h"
@@ -125,6 +126,7 @@ int Run(QApplication& app, admin::AdminSession& session, std::optional<std::stri
 }  // namespace
 
 int main(int argc, char** argv) {
+  mdg::util::KeepFreedMemoryForReuse();
   QCoreApplication::setApplicationName(QStringLiteral("mdg-admin"));
   QCoreApplication::setApplicationVersion(QStringLiteral(MDG_VERSION));
   admin::AdminOptions options;
