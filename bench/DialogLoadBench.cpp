@@ -1,10 +1,12 @@
 // Opening the properties dialog for a new master door group on a site of N
 // door groups: the dialog reads them all into its "not contained" list.
 //
-// The floor: the same door groups read with one plain query on the same
-// connection, put into an empty list and sorted once.
+// The floor: the same door groups read with one plain query, put into an
+// empty list and sorted once; on the connection of the first showing (which
+// has read them before), and on a new connection as each showing gets.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
 #include "bench/BenchSite.h"
@@ -51,22 +53,50 @@ void OpenPropertiesDialog(benchmark::State& st) {
   PerIteration(st, "statements", statements);
 }
 
+// The floor's rows: read with one plain query into an empty list, sorted once.
+void FillFromPlainQuery(db::Connection& conn, controls::ListView& list) {
+  for (auto rs = conn.Query("SELECT DoorGroupID, DoorGroupName FROM DoorGroups"); !rs.IsEOF();
+       rs.MoveNext()) {
+    list.Add("D" + rs.Field("DoorGroupID").AsString(), rs.Field("DoorGroupName").AsString());
+  }
+  list.SetSorted(true);
+}
+
+// On the connection of the first showing, which has read the rows before.
 void OpenPropertiesDialogFloor(benchmark::State& st) {
   DoorGroupsSite site(st.range(0));
   db::Connection& conn = *site.f.dialog.DBConnection();
   for (auto _ : st) {
     controls::ListView list("list");
-    for (auto rs = conn.Query("SELECT DoorGroupID, DoorGroupName FROM DoorGroups"); !rs.IsEOF();
-         rs.MoveNext()) {
-      list.Add("D" + rs.Field("DoorGroupID").AsString(), rs.Field("DoorGroupName").AsString());
-    }
-    list.SetSorted(true);
+    FillFromPlainQuery(conn, list);
     benchmark::DoNotOptimize(list.Count());
+  }
+}
+
+// On a new connection each time, as each showing of the dialog gets one;
+// opening it and freeing the list are not timed, as in the dialog's case.
+void OpenPropertiesDialogFloorNewConnection(benchmark::State& st) {
+  DoorGroupsSite site(st.range(0));
+  for (auto _ : st) {
+    st.PauseTiming();
+    auto conn = site.f.env.site.OpenInRole();
+    auto list = std::make_unique<controls::ListView>("list");
+    st.ResumeTiming();
+    FillFromPlainQuery(*conn, *list);
+    st.PauseTiming();
+    benchmark::DoNotOptimize(list->Count());
+    list.reset();
+    conn.reset();
+    st.ResumeTiming();
   }
 }
 
 BENCHMARK(OpenPropertiesDialog)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenPropertiesDialogFloor)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenPropertiesDialogFloorNewConnection)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace mdg
