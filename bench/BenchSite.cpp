@@ -38,14 +38,28 @@ void ResetPeakMemory() {
   std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-double PeakMemoryMb() {
+namespace {
+
+// A "VmHWM:"-style field of /proc/self/status in MB, or -1.
+double StatusMb(const std::string& field) {
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    if (line.rfind(field, 0) == 0) return std::stod(line.substr(field.size())) / 1024.0;
   }
+  return -1;
+}
+
+}  // namespace
+
+double PeakMemoryMb() {
+  if (const double peak = StatusMb("VmHWM:"); peak >= 0) return peak;
   rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+double ResidentMb() {
+  return StatusMb("VmRSS:");
 }
 
 }  // namespace mdg

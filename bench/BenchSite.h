@@ -35,7 +35,9 @@ void PerIteration(benchmark::State& st, const char* name, std::uint64_t total);
 // peak at what the process holds now, PeakMemoryMb() reads the peak since.
 // Where the system does not let a peak be reset, the peak is the process's
 // whole life's.
+// ResidentMb() is what the process holds now.
 void ResetPeakMemory();
 double PeakMemoryMb();
+double ResidentMb();
 
 }  // namespace mdg

@@ -13,7 +13,8 @@
 // group's links and the group), in one transaction.
 //
 // Counters: queued commands, and the process's peak memory while the deletion
-// ran (MB; it includes what the benchmark itself holds).
+// ran (MB; it includes what the benchmark itself holds, which is
+// what the process held just before: held before MB).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -96,9 +97,11 @@ void DeleteGroup(benchmark::State& st) {
   DeletionSite site(st.range(0));
   long queued = 0;
   double peak = 0;
+  double held = 0;
   for (auto _ : st) {
     st.PauseTiming();
     ResetPeakMemory();
+    held = ResidentMb();
     st.ResumeTiming();
     site.f.component->SetMasterDoorGroupID(kMain);
     const bool deleted = site.f.component->DeleteMasterDoorGroup();
@@ -115,6 +118,7 @@ void DeleteGroup(benchmark::State& st) {
   }
   st.counters["queued"] = static_cast<double>(queued);
   st.counters["peak MB"] = peak;
+  st.counters["held before MB"] = held;
   st.counters["dialogs shown"] = site.shown;
 }
 

@@ -18,7 +18,8 @@
 // the function group's own index, which a move of the group leaves alone.)
 //
 // Counters: queued commands, and the process's peak memory while the save
-// ran (MB; it includes what the benchmark itself holds).
+// ran (MB; it includes what the benchmark itself holds, which is
+// what the process held just before: held before MB).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -108,6 +109,7 @@ void EditThatJoinsLeavesAndRezones(benchmark::State& st) {
   bool there = false;
   long queued = 0;
   double peak = 0;
+  double held = 0;
   for (auto _ : st) {
     st.PauseTiming();
     if (there) {
@@ -116,6 +118,7 @@ void EditThatJoinsLeavesAndRezones(benchmark::State& st) {
       site.Prepare({kNorth}, {kGarage, kAnnex});
     }
     ResetPeakMemory();
+    held = ResidentMb();
     st.ResumeTiming();
     site.f.PressOK();
     st.PauseTiming();
@@ -130,6 +133,7 @@ void EditThatJoinsLeavesAndRezones(benchmark::State& st) {
   }
   st.counters["queued"] = static_cast<double>(queued);
   st.counters["peak MB"] = peak;
+  st.counters["held before MB"] = held;
 }
 
 // One direction of the floor: `from` loses the group's rows, `to` gains
