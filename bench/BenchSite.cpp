@@ -6,6 +6,8 @@
 #include <fstream>
 #include <string>
 
+#include "testsupport/SiteBuilder.h"
+
 namespace mdg {
 
 namespace {
@@ -27,6 +29,12 @@ void SiteBuilt(db::Connection& owner) {
 void CredentialSizes(benchmark::internal::Benchmark* b) {
   for (long n : {1000, 10000, 100000, 1000000}) b->Arg(n);
   b->Unit(benchmark::kMillisecond);
+}
+
+long TakeQueuedCommands(db::Connection& owner) {
+  const long n = testing::CountRows(owner, "SELECT COUNT(*) FROM TransactionSets");
+  owner.Execute("DELETE FROM TransactionSets");
+  return n;
 }
 
 void PerIteration(benchmark::State& st, const char* name, std::uint64_t total) {

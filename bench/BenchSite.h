@@ -28,6 +28,10 @@ void SiteBuilt(db::Connection& owner);
 // timed in milliseconds. BENCHMARK(Op)->Apply(CredentialSizes);
 void CredentialSizes(benchmark::internal::Benchmark* b);
 
+// Counts the commands queued in TransactionSets and empties the queue, so
+// that the next iteration starts from the same site.
+long TakeQueuedCommands(db::Connection& owner);
+
 // Sets counter `name` to `total` divided by the iterations run.
 void PerIteration(benchmark::State& st, const char* name, std::uint64_t total);
 

@@ -41,8 +41,7 @@ void ControllerJoinsGroup(benchmark::State& st) {
     calls += conn.stats().calls;
 
     st.PauseTiming();
-    queued = testing::CountRows(env.owner(), "SELECT COUNT(*) FROM TransactionSets");
-    env.owner().Execute("DELETE FROM TransactionSets");
+    queued = TakeQueuedCommands(env.owner());
     UpdateUserCredentialsInMDG(kChangeRemove, kController, kZoneIndex, kGroup);
     env.owner().Execute("DELETE FROM MDGTempTransactionSets");
     st.ResumeTiming();

@@ -82,11 +82,7 @@ struct DeletionSite {
     tx.Commit();
   }
 
-  long TakeQueued() {
-    const long n = testing::CountRows(f.env.owner(), "SELECT COUNT(*) FROM TransactionSets");
-    f.env.owner().Execute("DELETE FROM TransactionSets");
-    return n;
-  }
+  long TakeQueued() { return TakeQueuedCommands(f.env.owner()); }
 
   long direct;
   testing::ComponentFixture f{BenchBackend()};

@@ -93,11 +93,7 @@ struct EditSite {
     return false;
   }
 
-  long TakeQueued() {
-    const long n = testing::CountRows(f.env.owner(), "SELECT COUNT(*) FROM TransactionSets");
-    f.env.owner().Execute("DELETE FROM TransactionSets");
-    return n;
-  }
+  long TakeQueued() { return TakeQueuedCommands(f.env.owner()); }
 
   testing::FMainViewSaveFixture f{BenchBackend()};
   bool ok = false;

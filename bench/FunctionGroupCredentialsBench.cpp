@@ -37,11 +37,7 @@ struct FgSite {
     SiteBuilt(env.owner());
   }
   testing::EngineFixture env{BenchBackend()};
-  long Queued() {
-    const long n = testing::CountRows(env.owner(), "SELECT COUNT(*) FROM TransactionSets");
-    env.owner().Execute("DELETE FROM TransactionSets");
-    return n;
-  }
+  long Queued() { return TakeQueuedCommands(env.owner()); }
 };
 
 // Joining (kChangeAdd) or leaving (kChangeRemove), the other change undone
