@@ -12,7 +12,8 @@
 // table (the commands queued from the stored rows, the stored rows, the
 // group's links and the group), in one transaction.
 //
-// Counters: queued commands, and the process's peak memory while the deletion
+// Counters: statements (the component's connection; the first deletion's
+// include opening it), queued commands, and the process's peak memory while the deletion
 // ran (MB; it includes what the benchmark itself holds, which is
 // what the process held just before: held before MB).
 #include <benchmark/benchmark.h>
@@ -92,16 +93,21 @@ struct DeletionSite {
 void DeleteGroup(benchmark::State& st) {
   DeletionSite site(st.range(0));
   long queued = 0;
+  std::uint64_t statements = 0;
   double peak = 0;
   double held = 0;
   for (auto _ : st) {
     st.PauseTiming();
     ResetPeakMemory();
     held = ResidentMb();
+    if (db::Connection* conn = site.f.component->GetDBConnection()) conn->ResetStats();
     st.ResumeTiming();
     site.f.component->SetMasterDoorGroupID(kMain);
     const bool deleted = site.f.component->DeleteMasterDoorGroup();
     st.PauseTiming();
+    if (db::Connection* conn = site.f.component->GetDBConnection()) {
+      statements += conn->stats().statements;
+    }
     peak = std::max(peak, PeakMemoryMb());
     if (!deleted ||
         testing::CountRows(site.f.env.owner(), "SELECT COUNT(*) FROM PanelCredentialZones") != 0) {
@@ -116,6 +122,7 @@ void DeleteGroup(benchmark::State& st) {
   st.counters["peak MB"] = peak;
   st.counters["held before MB"] = held;
   st.counters["dialogs shown"] = site.shown;
+  PerIteration(st, "statements", statements);
 }
 
 void DeleteGroupFloor(benchmark::State& st) {

@@ -28,7 +28,7 @@ struct DoorGroupsSite {
     tx.Commit();
     SiteBuilt(f.env.owner());
   }
-  testing::MainViewFixture f;
+  testing::MainViewFixture f{BenchBackend()};
 };
 
 void OpenPropertiesDialog(benchmark::State& st) {

@@ -25,7 +25,7 @@ namespace mdg::testing {
 
 class MainViewFixture {
  public:
-  MainViewFixture() {
+  explicit MainViewFixture(db::Backend backend = db::Backend::kSqlite) : env(backend) {
     env.host->sub_permissions["General"] = true;
     State().Component = &component;
     dialog.SetDBConnection(env.site.OpenInRole());
