@@ -17,12 +17,15 @@
 // the same way. (Credentials through a function group reach a zone through
 // the function group's own index, which a move of the group leaves alone.)
 //
+// FlagOnlyEdit: the same group, only its Tag flag changed and saved.
+//
 // Counters: queued commands, and the process's peak memory while the save
 // ran (MB; it includes what the benchmark itself holds, which is
 // what the process held just before: held before MB).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -99,7 +102,10 @@ struct EditSite {
   bool ok = false;
 };
 
-void EditThatJoinsLeavesAndRezones(benchmark::State& st) {
+// Times the OK of saves that `prepare` readies on the dialog, untimed; its
+// second argument alternates from false, so that each save can undo the
+// one before.
+void TimeSaves(benchmark::State& st, const std::function<void(EditSite&, bool)>& prepare) {
   EditSite site(st.range(0));
   site.TakeQueued();
   bool there = false;
@@ -108,11 +114,7 @@ void EditThatJoinsLeavesAndRezones(benchmark::State& st) {
   double held = 0;
   for (auto _ : st) {
     st.PauseTiming();
-    if (there) {
-      site.Prepare({kGarage, kAnnex}, {kNorth});
-    } else {
-      site.Prepare({kNorth}, {kGarage, kAnnex});
-    }
+    prepare(site, there);
     ResetPeakMemory();
     held = ResidentMb();
     st.ResumeTiming();
@@ -130,6 +132,25 @@ void EditThatJoinsLeavesAndRezones(benchmark::State& st) {
   st.counters["queued"] = static_cast<double>(queued);
   st.counters["peak MB"] = peak;
   st.counters["held before MB"] = held;
+}
+
+void EditThatJoinsLeavesAndRezones(benchmark::State& st) {
+  TimeSaves(st, [](EditSite& site, bool there) {
+    if (there) {
+      site.Prepare({kGarage, kAnnex}, {kNorth});
+    } else {
+      site.Prepare({kNorth}, {kGarage, kAnnex});
+    }
+  });
+}
+
+// Only the group's Tag flag changes (set, then cleared): every zone of the
+// group takes the new flag on each of its controllers.
+void FlagOnlyEdit(benchmark::State& st) {
+  TimeSaves(st, [](EditSite& site, bool there) {
+    site.Prepare({}, {});
+    site.f.dialog.chkTag().SetValue(there ? controls::kUnchecked : controls::kChecked);
+  });
 }
 
 // One direction of the floor: `from` loses the group's rows, `to` gains
@@ -194,6 +215,7 @@ void EditThatJoinsLeavesAndRezonesFloor(benchmark::State& st) {
 
 BENCHMARK(EditThatJoinsLeavesAndRezones)->Apply(CredentialSizes);
 BENCHMARK(EditThatJoinsLeavesAndRezonesFloor)->Apply(CredentialSizes);
+BENCHMARK(FlagOnlyEdit)->Apply(CredentialSizes);
 
 }  // namespace
 }  // namespace mdg
