@@ -139,9 +139,11 @@ LockStatements Compose(const LockKind& kind, std::size_t columns) {
       std::string(kind.plural),
       columns,
       "SELECT " + std::string(kind.listColumns) + std::string(kind.listFrom) + inGroup + order,
+      // The holder first: a lock of the caller's own is passed over without
+      // the membership test.
       "SELECT " + std::string(kind.listColumns) + ", " + std::string(kHolderSessionColumns) +
-          std::string(kind.listFrom) + std::string(kHolderSessionJoin) + inGroup + " AND NOT (" +
-          sameHolder + ")" + order,
+          std::string(kind.listFrom) + std::string(kHolderSessionJoin) + " WHERE NOT (" +
+          sameHolder + ") AND " + holds + order,
       // A lock already there stays as it is. The conflict clause rather
       // than NOT EXISTS over the same table: a server plans that for the
       // lock table's usual size (empty) as a scan per member row, which
@@ -151,7 +153,12 @@ LockStatements Compose(const LockKind& kind, std::size_t columns) {
           ", CAST(?2 AS TEXT), CAST(?3 AS TEXT), ?4 FROM (" + members + ") m WHERE true" +
           " ON CONFLICT (" + key + ") DO NOTHING",
       "DELETE FROM " + table + " AS l WHERE l.SessionID = ?2 AND " + holds,
-      "DELETE FROM " + table + " AS l WHERE " + sameHolder + " AND " + holds,
+      // From the group's members, by the lock table's key: the holder may
+      // hold the locks of many groups at once (a door group change locks
+      // every group it reaches), and reading all of them for each group it
+      // releases grows with the square of the groups.
+      "DELETE FROM " + table + " AS l WHERE " + sameHolder + " AND l." + key + " IN (" + members +
+          ")",
   };
 }
 
