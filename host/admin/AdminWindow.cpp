@@ -24,15 +24,14 @@
 #include "host/client/SiteConnection.h"
 #include "host/client/SiteLocation.h"
 #include "platform/errors/Error.h"
+#include "qt/QtText.h"
 #include "services/ComponentState.h"
 
 namespace mdg::admin {
 
 namespace {
 
-QString Q(const std::string& text) {
-  return QString::fromStdString(text);
-}
+using qt::Q;
 
 // The checks of the warning dialog the window offers on their own.
 struct Check {

@@ -14,14 +14,13 @@
 
 #include "FilteredList.h"
 #include "database/Capacity.h"
+#include "qt/QtText.h"
 
 namespace mdg::admin {
 
 namespace {
 
-QString Q(const std::string& text) {
-  return QString::fromStdString(text);
-}
+using qt::Q;
 
 // Draws a cell with used and of figures as a bar with its figures on it.
 class BarDelegate : public QStyledItemDelegate {

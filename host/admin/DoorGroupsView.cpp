@@ -13,6 +13,7 @@
 #include <set>
 
 #include "FilteredList.h"
+#include "qt/QtText.h"
 
 namespace mdg::admin {
 
@@ -20,9 +21,7 @@ namespace {
 
 constexpr int kZoneIdRole = Qt::UserRole + 1;
 
-QString Q(const std::string& text) {
-  return QString::fromStdString(text);
-}
+using qt::Q;
 
 // The names a query lists per door group (rows of DoorGroupID and ItemName,
 // in the order shown), joined with "; ". Joined here, not by the database:

@@ -17,19 +17,12 @@
 #include "platform/controls/ProgressBar.h"
 #include "platform/controls/TabStrip.h"
 #include "platform/controls/TextBox.h"
+#include "qt/QtText.h"
 #include "qt/Twips.h"
 
 namespace mdg::qt {
 
 using controls::Property;
-
-namespace {
-
-QString Q(const std::string& text) {
-  return QString::fromStdString(text);
-}
-
-}  // namespace
 
 // --- ControlBinding ----------------------------------------------------------
 
