@@ -8,6 +8,7 @@
 #include "database/Sessions.h"
 #include "host/client/HostErrors.h"
 #include "host/client/SiteConnection.h"
+#include "host/client/SiteOperators.h"
 
 namespace mdg::hostapp {
 
@@ -24,20 +25,21 @@ std::string MachineName() {
 HostClient::HostClient(const std::string& connection_string, const std::string& operator_name,
                        HostSettings settings)
     : settings_(std::move(settings)), conn_(OpenSiteConnection(connection_string, settings_)) {
-  auto rs = operator_name.empty() ? conn_->Query(
-                                        "SELECT OperatorID, OperatorName FROM HostOperators"
-                                        " ORDER BY OperatorID LIMIT 1")
-                                  : conn_->Query(
-                                        "SELECT OperatorID, OperatorName FROM HostOperators"
-                                        " WHERE OperatorName = ?",
-                                        {db::Value(operator_name)});
-  if (rs.IsEOF() && operator_name.empty()) Raise(err::kAutomationError, "The site has no operator");
-  if (rs.IsEOF()) {
-    Raise(hosterr::kUnknownOperator,
-          "Operator \"" + operator_name + "\" is not known on this site");
+  if (operator_name.empty()) {
+    const SiteOperator first = FirstOperatorOf(*conn_);
+    operator_id_ = first.id;
+    operator_name_ = first.name;
+  } else {
+    auto rs =
+        conn_->Query("SELECT OperatorID, OperatorName FROM HostOperators WHERE OperatorName = ?",
+                     {db::Value(operator_name)});
+    if (rs.IsEOF()) {
+      Raise(hosterr::kUnknownOperator,
+            "Operator \"" + operator_name + "\" is not known on this site");
+    }
+    operator_id_ = rs["OperatorID"].AsLong();
+    operator_name_ = rs["OperatorName"].AsString();
   }
-  operator_id_ = rs["OperatorID"].AsLong();
-  operator_name_ = rs["OperatorName"].AsString();
   computer_name_ = settings_.computer_name.empty() ? MachineName() : settings_.computer_name;
   security_ = std::make_unique<HostSecurity>(*conn_, operator_id_);
   CloseLeftoverTransactions();

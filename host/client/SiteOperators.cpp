@@ -81,6 +81,13 @@ void RemoveOperator(db::Connection& owner, const std::string& name) {
   tx.Commit();
 }
 
+SiteOperator FirstOperatorOf(db::Connection& site) {
+  db::Recordset rs =
+      site.Query("SELECT OperatorID, OperatorName FROM HostOperators ORDER BY OperatorID LIMIT 1");
+  if (rs.IsEOF()) Raise(err::kAutomationError, "The site has no operator");
+  return {rs["OperatorID"].AsLong(), rs["OperatorName"].AsString(), {}};
+}
+
 std::string LoginName() {
   if (const char* user = std::getenv("USER"); user != nullptr && *user != '\0') return user;
   if (const passwd* pw = ::getpwuid(::geteuid()); pw != nullptr && pw->pw_name != nullptr) {

@@ -29,6 +29,9 @@ struct SiteOperator {
 SiteOperator AddOperator(db::Connection& owner, const std::string& name, OperatorRights rights);
 // Every operator, by ID.
 std::vector<SiteOperator> ListOperators(db::Connection& owner);
+// The operator with the lowest ID (its ID and name; rights unread). Raises
+// when the site has none.
+SiteOperator FirstOperatorOf(db::Connection& site);
 // Removes the operator with its rights. Raises when there is none of that
 // name.
 void RemoveOperator(db::Connection& owner, const std::string& name);

@@ -14,6 +14,7 @@
 #include "host/client/RoleCipher.h"
 #include "host/client/SiteConnection.h"
 #include "host/client/SiteLocation.h"
+#include "host/client/SiteOperators.h"
 #include "platform/db/Transaction.h"
 #include "platform/errors/Error.h"
 
@@ -49,11 +50,7 @@ void RequireEmptyDatabase(db::Connection& owner, const std::string& site) {
 }  // namespace
 
 std::string FirstOperator(const std::string& site, const HostSettings& settings) {
-  auto conn = OpenSiteConnection(SiteConnectionString(site), settings);
-  db::Recordset rs =
-      conn->Query("SELECT OperatorName FROM HostOperators ORDER BY OperatorID LIMIT 1");
-  if (rs.IsEOF()) Raise(err::kAutomationError, "The site has no operator");
-  return rs["OperatorName"].AsString();
+  return FirstOperatorOf(*OpenSiteConnection(SiteConnectionString(site), settings)).name;
 }
 
 void CreateSite(const std::filesystem::path& site_path, const HostSettings& settings,
