@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "engine/MMasterDoorGroup.h"
 #include "testsupport/SiteBuilder.h"
 
 namespace mdg {
@@ -31,6 +32,16 @@ void CredentialSizes(benchmark::internal::Benchmark* b) {
   b->Unit(benchmark::kMillisecond);
 }
 
+std::string FloorQueue(std::string_view tran_id, std::string_view controller,
+                       std::string_view device_type, std::string_view device,
+                       std::string_view from) {
+  std::string sql = std::string("INSERT INTO TransactionSets ") + kTransactionColumns + " SELECT ";
+  for (std::string_view part : {tran_id, controller, device_type, device}) {
+    sql.append(part).append(", ");
+  }
+  return sql.append("'WS1', 1, 'SERVER', 1, 0, 1 FROM ").append(from);
+}
+
 long TakeQueuedCommands(db::Connection& owner) {
   const long n = testing::CountRows(owner, "SELECT COUNT(*) FROM TransactionSets");
   owner.Execute("DELETE FROM TransactionSets");
@@ -40,10 +51,6 @@ long TakeQueuedCommands(db::Connection& owner) {
 void PerIteration(benchmark::State& st, const char* name, std::uint64_t total) {
   const auto runs = std::max<benchmark::IterationCount>(1, st.iterations());
   st.counters[name] = static_cast<double>(total) / static_cast<double>(runs);
-}
-
-void ResetPeakMemory() {
-  std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 namespace {
@@ -59,15 +66,25 @@ double StatusMb(const std::string& field) {
 
 }  // namespace
 
-double PeakMemoryMb() {
-  if (const double peak = StatusMb("VmHWM:"); peak >= 0) return peak;
-  rusage usage{};
-  ::getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+void PeakMemory::Start() {
+  // Writing 5 starts the peak (VmHWM) anew at what the process holds now.
+  std::ofstream("/proc/self/clear_refs") << "5";
+  held_ = StatusMb("VmRSS:");
 }
 
-double ResidentMb() {
-  return StatusMb("VmRSS:");
+void PeakMemory::Stop() {
+  double peak = StatusMb("VmHWM:");
+  if (peak < 0) {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    peak = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  }
+  peak_ = std::max(peak_, peak);
+}
+
+void PeakMemory::Report(benchmark::State& st) const {
+  st.counters["peak MB"] = peak_;
+  st.counters["held before MB"] = held_;
 }
 
 }  // namespace mdg

@@ -8,6 +8,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "platform/db/Connection.h"
 #include "platform/db/Driver.h"
@@ -28,6 +30,14 @@ void SiteBuilt(db::Connection& owner);
 // timed in milliseconds. BENCHMARK(Op)->Apply(CredentialSizes);
 void CredentialSizes(benchmark::internal::Benchmark* b);
 
+// A floor's statement that queues one command per row of `from` (the rest
+// of the statement: a table, a join, conditions): each argument is an SQL
+// expression of that row or a parameter. Workstation, operator, server and
+// addresses are constants.
+std::string FloorQueue(std::string_view tran_id, std::string_view controller,
+                       std::string_view device_type, std::string_view device,
+                       std::string_view from);
+
 // Counts the commands queued in TransactionSets and empties the queue, so
 // that the next iteration starts from the same site.
 long TakeQueuedCommands(db::Connection& owner);
@@ -35,13 +45,22 @@ long TakeQueuedCommands(db::Connection& owner);
 // Sets counter `name` to `total` divided by the iterations run.
 void PerIteration(benchmark::State& st, const char* name, std::uint64_t total);
 
-// The process's peak memory (resident set): ResetPeakMemory() starts a new
-// peak at what the process holds now, PeakMemoryMb() reads the peak since.
+// The process's resident memory around the timed operation of each
+// iteration: Start() just before it, Stop() just after, both untimed.
+// Report() sets the counters "peak MB", the highest peak while an operation
+// ran, and "held before MB", what the process held when the last one
+// started (the benchmark's own site and fixtures, and the heap they freed).
 // Where the system does not let a peak be reset, the peak is the process's
 // whole life's.
-// ResidentMb() is what the process holds now.
-void ResetPeakMemory();
-double PeakMemoryMb();
-double ResidentMb();
+class PeakMemory {
+ public:
+  void Start();
+  void Stop();
+  void Report(benchmark::State& st) const;
+
+ private:
+  double peak_ = 0;
+  double held_ = 0;
+};
 
 }  // namespace mdg

@@ -73,12 +73,9 @@ void ControllerJoinsGroupFloor(benchmark::State& st) {
         " (ControllerID, MasterDoorGroupID, CredentialID, MasterAccessZoneIndex)"
         " SELECT ?, ?, CredentialID, ? FROM UserCredentialFunctions WHERE MasterDoorGroupID = ?",
         {kController, kGroup, kZoneIndex, kGroup});
-    conn.Execute(
-        "INSERT INTO TransactionSets (TranID, ControllerID, DeviceType, DeviceID,"
-        " WorkstationName, OperatorID, ServerName, PortAddr, XAddr, DTAddr)"
-        " SELECT 1, ?, 'ADD_CREDENTIAL', CredentialID, 'WS1', 1, 'SERVER', 1, 0, 1"
-        " FROM UserCredentialFunctions WHERE MasterDoorGroupID = ?",
-        {kController, kGroup});
+    conn.Execute(FloorQueue("1", "?", "'ADD_CREDENTIAL'", "CredentialID",
+                            "UserCredentialFunctions WHERE MasterDoorGroupID = ?"),
+                 {kController, kGroup});
     conn.Execute("COMMIT");
     st.PauseTiming();
     conn.Execute("DELETE FROM TransactionSets");

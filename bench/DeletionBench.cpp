@@ -94,12 +94,10 @@ void DeleteGroup(benchmark::State& st) {
   DeletionSite site(st.range(0));
   long queued = 0;
   std::uint64_t statements = 0;
-  double peak = 0;
-  double held = 0;
+  PeakMemory memory;
   for (auto _ : st) {
     st.PauseTiming();
-    ResetPeakMemory();
-    held = ResidentMb();
+    memory.Start();
     if (db::Connection* conn = site.f.component->GetDBConnection()) conn->ResetStats();
     st.ResumeTiming();
     site.f.component->SetMasterDoorGroupID(kMain);
@@ -108,7 +106,7 @@ void DeleteGroup(benchmark::State& st) {
     if (db::Connection* conn = site.f.component->GetDBConnection()) {
       statements += conn->stats().statements;
     }
-    peak = std::max(peak, PeakMemoryMb());
+    memory.Stop();
     if (!deleted ||
         testing::CountRows(site.f.env.owner(), "SELECT COUNT(*) FROM PanelCredentialZones") != 0) {
       st.SkipWithError("the group was not deleted");
@@ -119,8 +117,7 @@ void DeleteGroup(benchmark::State& st) {
     st.ResumeTiming();
   }
   st.counters["queued"] = static_cast<double>(queued);
-  st.counters["peak MB"] = peak;
-  st.counters["held before MB"] = held;
+  memory.Report(st);
   st.counters["dialogs shown"] = site.shown;
   PerIteration(st, "statements", statements);
 }
@@ -133,13 +130,9 @@ void DeleteGroupFloor(benchmark::State& st) {
     {
       db::Transaction tx(conn);
       for (const char* table : {"PanelCredentialZones", "PanelFunctionGroupCredentials"}) {
-        conn.Execute(
-            "INSERT INTO TransactionSets (TranID, ControllerID, DeviceType, DeviceID,"
-            " WorkstationName, OperatorID, ServerName, PortAddr, XAddr, DTAddr)"
-            " SELECT 1, ControllerID, 'DELETE_CREDENTIAL', CredentialID, 'WS1', 1, 'SERVER',"
-            " 1, 0, 1 FROM " +
-                std::string(table) + " WHERE MasterDoorGroupID = ?",
-            {kMain});
+        conn.Execute(FloorQueue("1", "ControllerID", "'DELETE_CREDENTIAL'", "CredentialID",
+                                std::string(table) + " WHERE MasterDoorGroupID = ?"),
+                     {kMain});
         conn.Execute("DELETE FROM " + std::string(table) + " WHERE MasterDoorGroupID = ?", {kMain});
       }
       conn.Execute("DELETE FROM UserCredentialFunctions WHERE MasterDoorGroupID = ?", {kMain});

@@ -106,10 +106,8 @@ void DoorGroupChangeReachingGroups(benchmark::State& st) {
 // One direction of the floor: the groups join controller 9 (zone 1 claimed
 // and linked, every credential stored and queued) or leave it.
 void FloorChange(db::Connection& conn, bool join, Long first, Long last) {
-  static constexpr const char* kQueue =
-      "INSERT INTO TransactionSets (TranID, ControllerID, DeviceType, DeviceID,"
-      " WorkstationName, OperatorID, ServerName, PortAddr, XAddr, DTAddr)"
-      " SELECT 1, 9, ?, CredentialID, 'WS1', 1, 'SERVER', 1, 0, 1 FROM ";
+  const std::string queue =
+      FloorQueue("1", "9", "?", "CredentialID", "PanelCredentialZones WHERE ControllerID = 9");
   db::Transaction tx(conn);
   if (join) {
     conn.Execute(
@@ -127,11 +125,9 @@ void FloorChange(db::Connection& conn, bool join, Long first, Long last) {
         " SELECT 9, MasterDoorGroupID, CredentialID, 1 FROM UserCredentialFunctions"
         " WHERE MasterDoorGroupID BETWEEN ? AND ?",
         {first, last});
-    conn.Execute(std::string(kQueue) + "PanelCredentialZones WHERE ControllerID = 9",
-                 {"ADD_CREDENTIAL"});
+    conn.Execute(queue, {"ADD_CREDENTIAL"});
   } else {
-    conn.Execute(std::string(kQueue) + "PanelCredentialZones WHERE ControllerID = 9",
-                 {"DELETE_CREDENTIAL"});
+    conn.Execute(queue, {"DELETE_CREDENTIAL"});
     conn.Execute("DELETE FROM PanelCredentialZones WHERE ControllerID = 9");
     conn.Execute(
         "DELETE FROM MasterDoorGroupsToMAZs WHERE ControllerMasterAccessZoneID IN"

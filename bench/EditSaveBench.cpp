@@ -76,7 +76,6 @@ struct EditSite {
     // them: the rows stored are then the ones a save stores.
     Prepare({}, {kLobby, kNorth});
     f.PressOK();
-    ok = Saved();
   }
 
   // Opens Main and moves the door groups, ready for OK.
@@ -99,7 +98,6 @@ struct EditSite {
   long TakeQueued() { return TakeQueuedCommands(f.env.owner()); }
 
   testing::FMainViewSaveFixture f{BenchBackend()};
-  bool ok = false;
 };
 
 // Times the OK of saves that `prepare` readies on the dialog, untimed; its
@@ -107,21 +105,23 @@ struct EditSite {
 // one before.
 void TimeSaves(benchmark::State& st, const std::function<void(EditSite&, bool)>& prepare) {
   EditSite site(st.range(0));
+  if (!site.Saved()) {
+    st.SkipWithError("the group's door groups were not saved");
+    return;
+  }
   site.TakeQueued();
   bool there = false;
   long queued = 0;
-  double peak = 0;
-  double held = 0;
+  PeakMemory memory;
   for (auto _ : st) {
     st.PauseTiming();
     prepare(site, there);
-    ResetPeakMemory();
-    held = ResidentMb();
+    memory.Start();
     st.ResumeTiming();
     site.f.PressOK();
     st.PauseTiming();
-    peak = std::max(peak, PeakMemoryMb());
-    if (!site.ok || !site.Saved()) {
+    memory.Stop();
+    if (!site.Saved()) {
       st.SkipWithError("the edit was not saved");
       break;
     }
@@ -130,8 +130,7 @@ void TimeSaves(benchmark::State& st, const std::function<void(EditSite&, bool)>&
     st.ResumeTiming();
   }
   st.counters["queued"] = static_cast<double>(queued);
-  st.counters["peak MB"] = peak;
-  st.counters["held before MB"] = held;
+  memory.Report(st);
 }
 
 void EditThatJoinsLeavesAndRezones(benchmark::State& st) {
@@ -156,17 +155,14 @@ void FlagOnlyEdit(benchmark::State& st) {
 // One direction of the floor: `from` loses the group's rows, `to` gains
 // them, and the rows on 7 take zone index `index`.
 void FloorEdit(db::Connection& conn, Long from, Long to, int index) {
-  static constexpr const char* kQueue =
-      "INSERT INTO TransactionSets (TranID, ControllerID, DeviceType, DeviceID,"
-      " WorkstationName, OperatorID, ServerName, PortAddr, XAddr, DTAddr)"
-      " SELECT ?, ControllerID, ?, CredentialID, 'WS1', 1, 'SERVER', 1, 0, 1 FROM ";
+  // One command per stored row of the group on a controller, of the table.
+  const auto queue = [](const char* table) {
+    return FloorQueue("?", "ControllerID", "?", "CredentialID",
+                      std::string(table) + " WHERE ControllerID = ? AND MasterDoorGroupID = ?");
+  };
   db::Transaction tx(conn);
-  conn.Execute(
-      std::string(kQueue) + "PanelCredentialZones WHERE ControllerID = ? AND MasterDoorGroupID = ?",
-      {1, "DELETE_CREDENTIAL", from, kMain});
-  conn.Execute(std::string(kQueue) +
-                   "PanelFunctionGroupCredentials WHERE ControllerID = ? AND MasterDoorGroupID = ?",
-               {1, "DELETE_CREDENTIAL", from, kMain});
+  conn.Execute(queue("PanelCredentialZones"), {1, "DELETE_CREDENTIAL", from, kMain});
+  conn.Execute(queue("PanelFunctionGroupCredentials"), {1, "DELETE_CREDENTIAL", from, kMain});
   conn.Execute("DELETE FROM PanelCredentialZones WHERE ControllerID = ? AND MasterDoorGroupID = ?",
                {from, kMain});
   conn.Execute(
@@ -181,19 +177,13 @@ void FloorEdit(db::Connection& conn, Long from, Long to, int index) {
       "INSERT INTO PanelFunctionGroupCredentials (ControllerID, MasterDoorGroupID, CredentialID)"
       " SELECT ?, ?, CredentialID FROM UserCredentialFunctionGroups WHERE FunctionGroupID = 20",
       {to, kMain});
-  conn.Execute(
-      std::string(kQueue) + "PanelCredentialZones WHERE ControllerID = ? AND MasterDoorGroupID = ?",
-      {2, "ADD_CREDENTIAL", to, kMain});
-  conn.Execute(std::string(kQueue) +
-                   "PanelFunctionGroupCredentials WHERE ControllerID = ? AND MasterDoorGroupID = ?",
-               {2, "ADD_CREDENTIAL", to, kMain});
+  conn.Execute(queue("PanelCredentialZones"), {2, "ADD_CREDENTIAL", to, kMain});
+  conn.Execute(queue("PanelFunctionGroupCredentials"), {2, "ADD_CREDENTIAL", to, kMain});
   conn.Execute(
       "UPDATE PanelCredentialZones SET MasterAccessZoneIndex = ?"
       " WHERE ControllerID = 7 AND MasterDoorGroupID = ?",
       {index, kMain});
-  conn.Execute(
-      std::string(kQueue) + "PanelCredentialZones WHERE ControllerID = 7 AND MasterDoorGroupID = ?",
-      {3, "ADD_CREDENTIAL", kMain});
+  conn.Execute(queue("PanelCredentialZones"), {3, "ADD_CREDENTIAL", 7, kMain});
   tx.Commit();
 }
 

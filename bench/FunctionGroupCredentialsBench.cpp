@@ -72,11 +72,12 @@ void FgCredentialsLeave(benchmark::State& st) {
   FgCredentials(st, kChangeRemove);
 }
 
-constexpr const char* kFloorQueue =
-    "INSERT INTO TransactionSets (TranID, ControllerID, DeviceType, DeviceID, WorkstationName,"
-    " OperatorID, ServerName, PortAddr, XAddr, DTAddr)"
-    " SELECT 1, ?, ?, CredentialID, 'WS1', 1, 'SERVER', 1, 0, 1 FROM UserCredentialFunctionGroups"
-    " WHERE FunctionGroupID = 20";
+// One command per member of function group 20; controller and type are
+// parameters.
+std::string FloorQueueOfMembers() {
+  return FloorQueue("1", "?", "?", "CredentialID",
+                    "UserCredentialFunctionGroups WHERE FunctionGroupID = 20");
+}
 
 void FgCredentialsJoinFloor(benchmark::State& st) {
   FgSite site(st.range(0));
@@ -87,7 +88,7 @@ void FgCredentialsJoinFloor(benchmark::State& st) {
         "INSERT INTO PanelFunctionGroupCredentials (ControllerID, MasterDoorGroupID, CredentialID)"
         " SELECT ?, ?, CredentialID FROM UserCredentialFunctionGroups WHERE FunctionGroupID = 20",
         {kController, kGroup});
-    conn.Execute(kFloorQueue, {kController, "ADD_CREDENTIAL"});
+    conn.Execute(FloorQueueOfMembers(), {kController, "ADD_CREDENTIAL"});
     conn.Execute("COMMIT");
     st.PauseTiming();
     conn.Execute("DELETE FROM PanelFunctionGroupCredentials");
@@ -106,7 +107,7 @@ void FgCredentialsLeaveFloor(benchmark::State& st) {
   conn.Execute(store, add);
   for (auto _ : st) {
     conn.Execute("BEGIN");
-    conn.Execute(kFloorQueue, {kController, "DELETE_CREDENTIAL"});
+    conn.Execute(FloorQueueOfMembers(), {kController, "DELETE_CREDENTIAL"});
     conn.Execute(
         "DELETE FROM PanelFunctionGroupCredentials WHERE MasterDoorGroupID = ? AND ControllerID = "
         "?",

@@ -119,12 +119,9 @@ void GroupJoinsControllersFloor(benchmark::State& st) {
         " SELECT ?, ControllerMasterAccessZoneID FROM ControllerMasterAccessZones"
         " WHERE MasterAccessZoneIndex = 1",
         {kGroup});
-    conn.Execute(
-        "INSERT INTO TransactionSets (TranID, ControllerID, DeviceType, DeviceID,"
-        " WorkstationName, OperatorID, ServerName, PortAddr, XAddr, DTAddr)"
-        " SELECT 1, ControllerID, 'MASTER_ACCESS_ZONE', ControllerMasterAccessZoneID,"
-        " 'WS1', 1, 'SERVER', 1, 0, 1"
-        " FROM ControllerMasterAccessZones WHERE MasterAccessZoneIndex = 1");
+    conn.Execute(FloorQueue("1", "ControllerID", "'MASTER_ACCESS_ZONE'",
+                            "ControllerMasterAccessZoneID",
+                            "ControllerMasterAccessZones WHERE MasterAccessZoneIndex = 1"));
     conn.Execute(
         "INSERT INTO PanelCredentialZones"
         " (ControllerID, MasterDoorGroupID, CredentialID, MasterAccessZoneIndex)"
@@ -132,13 +129,10 @@ void GroupJoinsControllersFloor(benchmark::State& st) {
         " FROM UserCredentialFunctions f CROSS JOIN Controllers c"
         " WHERE f.MasterDoorGroupID = ?",
         {kGroup, kGroup});
-    conn.Execute(
-        "INSERT INTO TransactionSets (TranID, ControllerID, DeviceType, DeviceID,"
-        " WorkstationName, OperatorID, ServerName, PortAddr, XAddr, DTAddr)"
-        " SELECT 2, c.Controller_ID, 'ADD_CREDENTIAL', f.CredentialID, 'WS1', 1, 'SERVER', 1, 0, 1"
-        " FROM Controllers c CROSS JOIN UserCredentialFunctions f"
-        " WHERE f.MasterDoorGroupID = ?",
-        {kGroup});
+    conn.Execute(FloorQueue("2", "c.Controller_ID", "'ADD_CREDENTIAL'", "f.CredentialID",
+                            "Controllers c CROSS JOIN UserCredentialFunctions f"
+                            " WHERE f.MasterDoorGroupID = ?"),
+                 {kGroup});
     conn.Execute("COMMIT");
     st.PauseTiming();
     site.Undo();
