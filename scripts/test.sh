@@ -34,7 +34,10 @@ if [ "${CI:-}" = "true" ]; then
   # Every CI run on this machine shares one compiler cache outside the clone
   # (the build folders' paths are hashed relative to the clone).
   export CCACHE_DIR=${MDG_CCACHE_DIR:-${XDG_CACHE_HOME:-${HOME:-/var/tmp}/.cache}/mdg-ccache}
-  export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-8G}
+  # The size is kept in the cache's own settings, so that a developer's build
+  # into the same cache does not trim it to ccache's default of 5 GB and
+  # evict the precompiled headers that CI runs reuse.
+  ccache --max-size "${CCACHE_MAXSIZE:-8G}" >/dev/null 2>&1 || true
   ccache --zero-stats >/dev/null 2>&1 || true
   # Line tables are enough for failures' backtraces and halve the debug
   # information's cost.
