@@ -89,9 +89,13 @@ ws() {
 }
 
 # Counts one finished command and follows the groups it added or deleted.
+# Builtins only: a round's commands take milliseconds, and a process per
+# check would cost as much as the commands themselves.
 tally() {
-  local out=$1 rc
-  rc=$(cat "$out.rc")
+  local out=$1 rc args text line
+  read -r rc <"$out.rc"
+  read -r args <"$out.args"
+  IFS= read -r -d '' text <"$out" || true
   commands=$((commands + 1))
   case $rc in
     0) done_=$((done_ + 1)) ;;
@@ -101,22 +105,27 @@ tally() {
     *) other_exits=$((other_exits + 1)) ;;
   esac
   if [ "$rc" != 0 ] && [ "$rc" != 1 ]; then
-    echo "--- exit $rc: $(head -c 2000 "$out")"
+    echo "--- exit $rc: ${text:0:2000}"
   fi
   # A site that cannot be opened because another workstation writes.
-  if grep -qi "database is locked\|could not be opened" "$out"; then
-    open_failures=$((open_failures + 1))
-    echo "--- failed at open: $(head -c 2000 "$out")"
-  fi
-  local id
+  case ${text,,} in
+    *"database is locked"* | *"could not be opened"*)
+      open_failures=$((open_failures + 1))
+      echo "--- failed at open: ${text:0:2000}"
+      ;;
+  esac
   local doors=G
-  case $(cat "$out.args") in *"--add 95000"*) doors=D ;; esac
-  while read -r id; do holders+=("$id:$doors"); done < <(sed -n 's/^ADD \([0-9]*\) R.*/\1/p' "$out")
-  while read -r id; do
-    local kept=()
+  case $args in *"--add 95000"*) doors=D ;; esac
+  while IFS= read -r line; do
+    [[ $line =~ ^ADD\ ([0-9]+)\ R ]] && holders+=("${BASH_REMATCH[1]}:$doors")
+  done <<<"$text"
+  local id kept h
+  while IFS= read -r line; do
+    [[ $line =~ ^DELETE\ ([0-9]+) ]] || continue
+    id=${BASH_REMATCH[1]} kept=()
     for h in "${holders[@]}"; do [ "${h%%:*}" = "$id" ] || kept+=("$h"); done
     holders=("${kept[@]}")
-  done < <(sed -n 's/^DELETE \([0-9]*\).*/\1/p' "$out")
+  done <<<"$text"
 }
 
 # Both workstations at once; waits for both, then counts.
