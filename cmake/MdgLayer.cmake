@@ -34,7 +34,8 @@ function(mdg_test name folder)
   if(MDG_TEST_PCH)
     target_precompile_headers(${name} PRIVATE <gmock/gmock.h> <gtest/gtest.h>)
   endif()
-  set(env "QT_QPA_PLATFORM=offscreen;MDG_LOG_DIR=${CMAKE_BINARY_DIR}/testlogs")
+  set(env "QT_QPA_PLATFORM=offscreen;MDG_LOG_DIR=${CMAKE_BINARY_DIR}/testlogs"
+          "MDG_PG_CLUSTER_CACHE=${CMAKE_BINARY_DIR}/pg-clusters")
   if(MDG_TEST_PER_PROGRAM)
     # Two processes run the program's SQLite tests between them: a sanitized
     # program takes a third of a second to start, more than most tests run.

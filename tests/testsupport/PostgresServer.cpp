@@ -10,8 +10,10 @@
 #include <fcntl.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -100,6 +102,49 @@ std::string Tail(const fs::path& log) {
   return all.size() > 600 ? all.substr(all.size() - 600) : all;
 }
 
+// Where a fresh cluster made by `initdb` is kept for the next test program,
+// or empty when MDG_PG_CLUSTER_CACHE names no folder. The name tells the
+// binaries and the arguments apart, so a cluster is only ever reused by the
+// initdb that made it.
+fs::path CachedCluster(const std::vector<std::string>& initdb) {
+  const char* folder = std::getenv("MDG_PG_CLUSTER_CACHE");
+  if (folder == nullptr || *folder == '\0') return {};
+  std::string key;
+  for (std::size_t i = 0; i < initdb.size(); ++i) {
+    if (i != 2) key += initdb[i] + '\n';  // all but the data folder
+  }
+  std::error_code ec;
+  const auto built = fs::last_write_time(initdb.front(), ec);
+  key += std::to_string(built.time_since_epoch().count());
+  key += "\nuid " + std::to_string(::geteuid());  // who owns the copies
+  char name[32];
+  std::snprintf(name, sizeof name, "cluster-%016zx", std::hash<std::string>{}(key));
+  return fs::path(folder) / name;
+}
+
+// Copies a kept cluster into `data`, owners and modes as they are; false
+// when there is none yet or the copy failed (what it left is removed).
+bool CopyCluster(const fs::path& cached, const fs::path& data, const fs::path& log) {
+  std::error_code ec;
+  if (!fs::exists(cached / "PG_VERSION", ec)) return false;
+  if (RunProgram({"cp", "-a", "--", cached.string(), data.string()}, log) == 0) return true;
+  fs::remove_all(data, ec);
+  return false;
+}
+
+// Keeps a copy of the new cluster in `data` for the next test program. The
+// copy is made under a name of its own and renamed into place, so another
+// program never sees half a cluster; when two programs race, one copy wins.
+void KeepCluster(const fs::path& data, const fs::path& cached, const fs::path& log) {
+  std::error_code ec;
+  fs::create_directories(cached.parent_path(), ec);
+  const fs::path scratch = cached.string() + ".new-" + std::to_string(::getpid());
+  if (RunProgram({"cp", "-a", "--", data.string(), scratch.string()}, log) != 0 ||
+      ::rename(scratch.c_str(), cached.c_str()) != 0) {
+    fs::remove_all(scratch, ec);
+  }
+}
+
 // Stops the program's cluster after the last test.
 class StopServerEnvironment : public ::testing::Environment {
  public:
@@ -156,10 +201,22 @@ bool PostgresServer::Start(std::string& why) {
     return RunProgram(argv, log);
   };
   // Throw-away data: no sync to disk, no TCP port, only the folder's socket.
-  if (run({(bin_ / "initdb").string(), "-D", data.string(), "-U", kSuperuser, "--auth=trust",
-           "--encoding=UTF8", "--locale=C.UTF-8", "--no-sync"}) != 0) {
-    why = "initdb failed: " + Tail(log);
-    return false;
+  const std::vector<std::string> initdb = {(bin_ / "initdb").string(),
+                                           "-D",
+                                           data.string(),
+                                           "-U",
+                                           kSuperuser,
+                                           "--auth=trust",
+                                           "--encoding=UTF8",
+                                           "--locale=C.UTF-8",
+                                           "--no-sync"};
+  const fs::path cached = CachedCluster(initdb);
+  if (cached.empty() || !CopyCluster(cached, data, log)) {
+    if (run(initdb) != 0) {
+      why = "initdb failed: " + Tail(log);
+      return false;
+    }
+    if (!cached.empty()) KeepCluster(data, cached, log);
   }
   // The superuser (the tests' database owner) logs in without a password;
   // every other login, the sites' application roles among them, must give

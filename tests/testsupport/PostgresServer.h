@@ -8,6 +8,9 @@
 // unprivileged user "nobody" (the server refuses to run as root). Its
 // superuser logs in without a password; every other login needs its SCRAM
 // password.
+// When MDG_PG_CLUSTER_CACHE names a folder (ctest sets the build folder's),
+// the first program keeps its new cluster there and later ones copy it
+// instead of running initdb again.
 // The binaries are taken from MDG_PG_BIN, else Debian's
 // /usr/lib/postgresql/<version>/bin, else the PATH. Without them, tests that
 // need a server skip with the reason:
