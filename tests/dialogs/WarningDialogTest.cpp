@@ -8,11 +8,11 @@
 
 #include "dialogs/FWarning.h"
 #include "dialogs/Forms.h"
-#include "dialogs/WarningFixture.h"
 #include "services/DatabaseLocks.h"
 #include "testsupport/CatalogOverride.h"
 #include "testsupport/RecordingCustomization.h"
 #include "testsupport/SiteBuilder.h"
+#include "testsupport/WarningFixture.h"
 
 namespace mdg {
 namespace {

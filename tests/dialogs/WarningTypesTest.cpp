@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "dialogs/FWarning.h"
-#include "dialogs/WarningFixture.h"
 #include "testsupport/CatalogOverride.h"
 #include "testsupport/SiteBuilder.h"
+#include "testsupport/WarningFixture.h"
 
 namespace mdg {
 namespace {

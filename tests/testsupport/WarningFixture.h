@@ -1,4 +1,5 @@
-// The warning dialog on a fresh site, with a scripted operator.
+// The warning dialog on a fresh site, with a scripted operator. The tests
+// and the benchmarks of its checks share it.
 //
 // The dialog is a fresh instance, as in a new process. When it shows itself
 // the script counts the showing and answers with `answer` (by default the
@@ -20,7 +21,7 @@ namespace mdg::testing {
 
 class WarningFixture {
  public:
-  WarningFixture() {
+  explicit WarningFixture(db::Backend backend = db::Backend::kSqlite) : env(backend) {
     State().Ui = &ui;
     ui.SetModalScript("FWarning", [this](ui::Form&) {
       ++shown;
