@@ -12,8 +12,6 @@ namespace mdg {
 
 using namespace warning_rows;
 
-namespace {}  // namespace
-
 bool FWarning::CheckControllersRunOutofFGIndexDuetoDGChange() {
   db::Connection& db = Conn();
   controls::ListView& list = lvwControllersRunOutofFGIndexDuetoDGChange();
