@@ -23,7 +23,9 @@ step "cpack -G DEB"
     fail "cpack"
   }
 deb=$(ls "$work"/out/*.deb)
-dpkg-deb --field "$deb" Package Version Depends
+dpkg-deb --field "$deb" Package Version Depends | tee "$work/fields"
+# The programs load libpq only for a server site: the package names it.
+grep -q "^Depends:.*libpq5" "$work/fields" || fail "the package does not depend on libpq5"
 dpkg-deb --contents "$deb" >"$work/contents"
 for path in ./usr/bin/mdg ./usr/share/mdg/en.txt ./usr/include/mdg/component/TolvekMasterDoorGroup.h \
   ./usr/include/mdg/database/Catalog.h "./usr/lib/.*libmdg_component.a" "./usr/lib/.*/MdgConfig.cmake"; do
@@ -34,6 +36,9 @@ step "unpacked into $work/root"
 dpkg -x "$deb" "$work/root"
 usr=$work/root/usr
 "$usr/bin/mdg" --version | tee "$work/version"
+if readelf -d "$usr/bin/mdg" | grep -q "NEEDED.*libpq"; then
+  fail "mdg maps libpq at every start, not only for a server site"
+fi
 grep -qx "mdg $version" "$work/version" || fail "mdg --version does not say $version"
 
 step "texts found beside the installed program"

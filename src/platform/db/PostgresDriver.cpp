@@ -23,7 +23,6 @@
 // - session locks are the server's session-level advisory locks, in a class
 //   of their own (the two-number form: the class, then the key), which the
 //   server releases when the connection ends.
-#include <libpq-fe.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -32,6 +31,7 @@
 #include <unordered_map>
 
 #include "platform/db/Driver.h"
+#include "platform/db/LibPq.h"
 #include "platform/db/NumberedPlaceholders.h"
 #include "platform/db/ServerLogin.h"
 #include "platform/errors/Error.h"
@@ -62,7 +62,7 @@ constexpr Oid kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4
               kFloat8 = 701, kNumeric = 1700;
 
 struct ResultDeleter {
-  void operator()(PGresult* r) const { PQclear(r); }
+  void operator()(PGresult* r) const { Pq().PQclear(r); }
 };
 using Result = std::unique_ptr<PGresult, ResultDeleter>;
 
@@ -76,9 +76,9 @@ bool EndsConnection(std::string_view state) {
 }
 
 Value ReadValue(const PGresult* r, int row, int col) {
-  if (PQgetisnull(r, row, col)) return Value();
-  const char* text = PQgetvalue(r, row, col);
-  switch (PQftype(r, col)) {
+  if (Pq().PQgetisnull(r, row, col)) return Value();
+  const char* text = Pq().PQgetvalue(r, row, col);
+  switch (Pq().PQftype(r, col)) {
     case kBool:
       return Value(text[0] == 't' ? 1 : 0);
     case kInt2:
@@ -97,7 +97,7 @@ Value ReadValue(const PGresult* r, int row, int col) {
       return Value(std::strtod(text, nullptr));
     }
     default:
-      return Value(std::string(text, static_cast<std::size_t>(PQgetlength(r, row, col))));
+      return Value(std::string(text, static_cast<std::size_t>(Pq().PQgetlength(r, row, col))));
   }
 }
 
@@ -114,38 +114,38 @@ std::string ValueText(const Value& v) {
 class PostgresDriver final : public Driver {
  public:
   explicit PostgresDriver(PGconn* pg) : pg_(pg) {}
-  ~PostgresDriver() override { PQfinish(pg_); }
+  ~PostgresDriver() override { Pq().PQfinish(pg_); }
 
   Backend backend() const override { return Backend::kPostgres; }
   std::string Location() const override {
-    const char* host = PQhost(pg_);
-    return std::string(PQdb(pg_)) + "@" + (host ? host : "");
+    const char* host = Pq().PQhost(pg_);
+    return std::string(Pq().PQdb(pg_)) + "@" + (host ? host : "");
   }
 
   long Run(std::string_view sql, const Args& params, Recordset* rows) override {
     Bound bound = Bind(sql, params);
-    const bool guarded = PQtransactionStatus(pg_) == PQTRANS_INTRANS;
+    const bool guarded = Pq().PQtransactionStatus(pg_) == PQTRANS_INTRANS;
     Result r = Attempt(bound, guarded);
     if (IsIndeterminate(r.get())) {
       TypeNulls(bound, params);
       r = Attempt(bound, guarded);
     }
-    const ExecStatusType status = PQresultStatus(r.get());
+    const ExecStatusType status = Pq().PQresultStatus(r.get());
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
       throw ErrorOf(r.get(), rows ? "The query failed" : "The statement failed");
     }
     if (rows) *rows = ReadRows(r.get());
     if (status == PGRES_TUPLES_OK) return -1;
-    const std::string_view command = PQcmdStatus(r.get());
+    const std::string_view command = Pq().PQcmdStatus(r.get());
     for (std::string_view dml : {"INSERT", "UPDATE", "DELETE", "MERGE"}) {
-      if (command.substr(0, dml.size()) == dml) return std::atol(PQcmdTuples(r.get()));
+      if (command.substr(0, dml.size()) == dml) return std::atol(Pq().PQcmdTuples(r.get()));
     }
     return 0;
   }
 
   long ForEachRow(std::string_view sql, const Args& params, const RowCallback& each) override {
     Bound bound = Bind(sql, params);
-    const bool guarded = PQtransactionStatus(pg_) == PQTRANS_INTRANS;
+    const bool guarded = Pq().PQtransactionStatus(pg_) == PQTRANS_INTRANS;
     for (bool retried = false;; retried = true) {
       if (guarded) Exec(kStatementSavepoint, "The query failed");
       long delivered = 0;
@@ -156,13 +156,13 @@ class PostgresDriver final : public Driver {
         // The callback stopped the query: its savepoint goes, and with it
         // the error state the cancel may have left.
         if (guarded) {
-          ControlQuietly(PQtransactionStatus(pg_) == PQTRANS_INERROR ? kUndoStatement
-                                                                     : kReleaseStatement);
+          ControlQuietly(Pq().PQtransactionStatus(pg_) == PQTRANS_INERROR ? kUndoStatement
+                                                                          : kReleaseStatement);
         }
         throw;
       }
       if (!failure) {
-        if (guarded && PQtransactionStatus(pg_) == PQTRANS_INTRANS) {
+        if (guarded && Pq().PQtransactionStatus(pg_) == PQTRANS_INTRANS) {
           Exec(kReleaseStatement, "The query failed");
         }
         return delivered;
@@ -178,8 +178,8 @@ class PostgresDriver final : public Driver {
   void Begin(bool write) override {
     Exec("BEGIN", "Cannot begin the transaction");
     if (!write) return;
-    Result r(PQexec(pg_, kWriteLock));
-    if (PQresultStatus(r.get()) != PGRES_TUPLES_OK) {
+    Result r(Pq().PQexec(pg_, kWriteLock));
+    if (Pq().PQresultStatus(r.get()) != PGRES_TUPLES_OK) {
       DriverError e = ErrorOf(r.get(), "Cannot take the site's write lock");
       ControlQuietly("ROLLBACK");
       throw e;
@@ -190,20 +190,20 @@ class PostgresDriver final : public Driver {
     Exec(std::string(sql).c_str(), "The statement failed");
   }
   void ControlQuietly(const char* sql) noexcept override {
-    PGresult* r = PQexec(pg_, sql);
-    PQclear(r);
+    PGresult* r = Pq().PQexec(pg_, sql);
+    Pq().PQclear(r);
   }
   bool InTransaction() const override {
-    const auto status = PQtransactionStatus(pg_);
+    const auto status = Pq().PQtransactionStatus(pg_);
     return status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;
   }
 
   void SetCommandTimeout(int seconds) override {
     const std::string ms = std::to_string(seconds <= 0 ? 0LL : seconds * 1000LL);
     const char* values[] = {ms.c_str()};
-    Result r(PQexecParams(pg_, "SELECT set_config('lock_timeout', $1, false)", 1, nullptr, values,
-                          nullptr, nullptr, 0));
-    if (PQresultStatus(r.get()) != PGRES_TUPLES_OK) {
+    Result r(Pq().PQexecParams(pg_, "SELECT set_config('lock_timeout', $1, false)", 1, nullptr,
+                               values, nullptr, nullptr, 0));
+    if (Pq().PQresultStatus(r.get()) != PGRES_TUPLES_OK) {
       throw ErrorOf(r.get(), "Cannot set the command timeout");
     }
   }
@@ -216,13 +216,14 @@ class PostgresDriver final : public Driver {
   }
   std::string PasswordVerifier(std::string_view role, std::string_view password) override {
     const std::string r(role), p(password);
-    char* verifier = PQencryptPasswordConn(pg_, p.c_str(), r.c_str(), "scram-sha-256");
+    char* verifier = Pq().PQencryptPasswordConn(pg_, p.c_str(), r.c_str(), "scram-sha-256");
     if (verifier == nullptr) {
-      throw DriverError{"Cannot make the password's verifier: " + std::string(PQerrorMessage(pg_)),
-                        false, false};
+      throw DriverError{
+          "Cannot make the password's verifier: " + std::string(Pq().PQerrorMessage(pg_)), false,
+          false};
     }
     std::string text = verifier;
-    PQfreemem(verifier);
+    Pq().PQfreemem(verifier);
     return text;
   }
 
@@ -251,11 +252,12 @@ class PostgresDriver final : public Driver {
   // that a failure rolls back to (or the transaction ends when it cannot).
   Result Attempt(const Bound& bound, bool guarded) {
     if (!guarded) {
-      return Result(PQexecParams(pg_, bound.text.c_str(), static_cast<int>(bound.values.size()),
-                                 bound.types.data(), bound.values.data(), nullptr, nullptr, 0));
+      return Result(Pq().PQexecParams(pg_, bound.text.c_str(),
+                                      static_cast<int>(bound.values.size()), bound.types.data(),
+                                      bound.values.data(), nullptr, nullptr, 0));
     }
     Result r = RunInSavepoint(bound);
-    const ExecStatusType status = PQresultStatus(r.get());
+    const ExecStatusType status = Pq().PQresultStatus(r.get());
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) UndoFailedStatement(r.get());
     return r;
   }
@@ -266,37 +268,38 @@ class PostgresDriver final : public Driver {
   // the server skips the release and the transaction waits to be rolled
   // back to the savepoint.
   Result RunInSavepoint(const Bound& bound) {
-    if (PQenterPipelineMode(pg_) != 1) throw ErrorOf(nullptr, "The statement failed");
+    if (Pq().PQenterPipelineMode(pg_) != 1) throw ErrorOf(nullptr, "The statement failed");
     const bool sent = Send(kStatementSavepoint, nullptr) && Send(bound.text.c_str(), &bound) &&
-                      Send(kReleaseStatement, nullptr) && PQpipelineSync(pg_) == 1;
+                      Send(kReleaseStatement, nullptr) && Pq().PQpipelineSync(pg_) == 1;
     Result results[3];
     bool synced = false;
     if (sent) {
       for (Result& result : results) {
         // Each command's result, then the null that ends it.
-        while (PGresult* raw = PQgetResult(pg_)) {
+        while (PGresult* raw = Pq().PQgetResult(pg_)) {
           if (!result)
             result.reset(raw);
           else
-            PQclear(raw);
+            Pq().PQclear(raw);
         }
       }
-      Result sync(PQgetResult(pg_));
-      synced = sync && PQresultStatus(sync.get()) == PGRES_PIPELINE_SYNC;
+      Result sync(Pq().PQgetResult(pg_));
+      synced = sync && Pq().PQresultStatus(sync.get()) == PGRES_PIPELINE_SYNC;
     }
-    if (synced) PQexitPipelineMode(pg_);
-    if (!synced || PQpipelineStatus(pg_) != PQ_PIPELINE_OFF) {
+    if (synced) Pq().PQexitPipelineMode(pg_);
+    if (!synced || Pq().PQpipelineStatus(pg_) != PQ_PIPELINE_OFF) {
       // The connection failed mid-way: nothing more can run on it.
       throw ErrorOf(nullptr, "The statement failed");
     }
     const auto failed = [](const Result& r) {
-      const ExecStatusType status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
+      const ExecStatusType status = r ? Pq().PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
       return status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK;
     };
     if (failed(results[0])) throw ErrorOf(results[0].get(), "The statement failed");
     // A statement may end the transaction itself (a COMMIT or ROLLBACK sent
     // as text): its savepoint is then gone with it, and the release fails.
-    if (!failed(results[1]) && failed(results[2]) && PQtransactionStatus(pg_) != PQTRANS_IDLE) {
+    if (!failed(results[1]) && failed(results[2]) &&
+        Pq().PQtransactionStatus(pg_) != PQTRANS_IDLE) {
       throw ErrorOf(results[2].get(), "The statement failed");
     }
     return std::move(results[1]);
@@ -305,18 +308,19 @@ class PostgresDriver final : public Driver {
   // Queues one command of a pipeline, with the statement's values when given.
   bool Send(const char* sql, const Bound* bound) {
     if (bound == nullptr) {
-      return PQsendQueryParams(pg_, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+      return Pq().PQsendQueryParams(pg_, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
     }
-    return PQsendQueryParams(pg_, sql, static_cast<int>(bound->values.size()), bound->types.data(),
-                             bound->values.data(), nullptr, nullptr, 0) == 1;
+    return Pq().PQsendQueryParams(pg_, sql, static_cast<int>(bound->values.size()),
+                                  bound->types.data(), bound->values.data(), nullptr, nullptr,
+                                  0) == 1;
   }
 
   // Rolls the transaction back to the failed statement's savepoint; when
   // even that fails, the transaction is gone.
   void UndoFailedStatement(const PGresult* failed) {
-    if (PQtransactionStatus(pg_) != PQTRANS_INERROR) return;
-    Result undo(PQexec(pg_, kUndoStatement));
-    if (PQresultStatus(undo.get()) != PGRES_COMMAND_OK) {
+    if (Pq().PQtransactionStatus(pg_) != PQTRANS_INERROR) return;
+    Result undo(Pq().PQexec(pg_, kUndoStatement));
+    if (Pq().PQresultStatus(undo.get()) != PGRES_COMMAND_OK) {
       DriverError e = ErrorOf(failed, "The statement failed");
       e.ends_transaction = true;
       throw e;
@@ -355,22 +359,22 @@ class PostgresDriver final : public Driver {
   // Returns the failed result, or none. When `each` throws, the query is
   // cancelled and the exception passes on once the results are read.
   Result Stream(const Bound& bound, const RowCallback& each, long& delivered) {
-    if (PQsendQueryParams(pg_, bound.text.c_str(), static_cast<int>(bound.values.size()),
-                          bound.types.data(), bound.values.data(), nullptr, nullptr, 0) == 0) {
+    if (Pq().PQsendQueryParams(pg_, bound.text.c_str(), static_cast<int>(bound.values.size()),
+                               bound.types.data(), bound.values.data(), nullptr, nullptr, 0) == 0) {
       throw ErrorOf(nullptr, "The query failed");
     }
-    PQsetSingleRowMode(pg_);
+    Pq().PQsetSingleRowMode(pg_);
     Result failure;
     std::exception_ptr stopped;
     std::vector<std::string> columns;
     Row row;
-    while (PGresult* raw = PQgetResult(pg_)) {
+    while (PGresult* raw = Pq().PQgetResult(pg_)) {
       Result r(raw);
-      const ExecStatusType status = PQresultStatus(raw);
+      const ExecStatusType status = Pq().PQresultStatus(raw);
       if (status == PGRES_SINGLE_TUPLE && !stopped) {
-        const int n = PQnfields(raw);
+        const int n = Pq().PQnfields(raw);
         if (columns.empty()) {
-          for (int i = 0; i < n; ++i) columns.emplace_back(PQfname(raw, i));
+          for (int i = 0; i < n; ++i) columns.emplace_back(Pq().PQfname(raw, i));
         }
         row.clear();
         for (int i = 0; i < n; ++i) row.push_back(ReadValue(raw, 0, i));
@@ -387,18 +391,18 @@ class PostgresDriver final : public Driver {
       }
     }
     if (stopped) std::rethrow_exception(stopped);
-    if (!failure && PQstatus(pg_) != CONNECTION_OK) throw ErrorOf(nullptr, "The query failed");
+    if (!failure && Pq().PQstatus(pg_) != CONNECTION_OK) throw ErrorOf(nullptr, "The query failed");
     return failure;
   }
 
   // Asks the server to stop the running query; the rows already on their
   // way are still read (and dropped).
   void Cancel() noexcept {
-    PGcancel* cancel = PQgetCancel(pg_);
+    PGcancel* cancel = Pq().PQgetCancel(pg_);
     if (cancel == nullptr) return;
     char error[256];
-    PQcancel(cancel, error, sizeof error);
-    PQfreeCancel(cancel);
+    Pq().PQcancel(cancel, error, sizeof error);
+    Pq().PQfreeCancel(cancel);
   }
 
   // Runs a session lock statement on the lock `key`; returns its one value.
@@ -411,16 +415,16 @@ class PostgresDriver final : public Driver {
     bound.texts = {kSessionLockClass, std::to_string(key)};
     bound.values = {bound.texts[0].c_str(), bound.texts[1].c_str()};
     bound.types = {kUntyped, kUntyped};
-    const bool guarded = PQtransactionStatus(pg_) == PQTRANS_INTRANS;
+    const bool guarded = Pq().PQtransactionStatus(pg_) == PQTRANS_INTRANS;
     Result r = Attempt(bound, guarded);
-    if (PQresultStatus(r.get()) != PGRES_TUPLES_OK || PQntuples(r.get()) != 1) {
+    if (Pq().PQresultStatus(r.get()) != PGRES_TUPLES_OK || Pq().PQntuples(r.get()) != 1) {
       throw ErrorOf(r.get(), what);
     }
-    return PQgetvalue(r.get(), 0, 0);
+    return Pq().PQgetvalue(r.get(), 0, 0);
   }
 
   static bool IsIndeterminate(const PGresult* r) {
-    const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+    const char* state = Pq().PQresultErrorField(r, PG_DIAG_SQLSTATE);
     // ambiguous_parameter, indeterminate_datatype
     return state != nullptr &&
            (std::string_view(state) == "42P08" || std::string_view(state) == "42P18");
@@ -428,12 +432,12 @@ class PostgresDriver final : public Driver {
 
   DriverError ErrorOf(const PGresult* r, std::string_view what) const {
     DriverError e;
-    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
-    const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    const char* state = r ? Pq().PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    const char* primary = r ? Pq().PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
     const std::string_view code = state ? state : "";
     e.busy = IsBusy(code);
-    e.ends_transaction = EndsConnection(code) || PQstatus(pg_) != CONNECTION_OK;
-    std::string msg = primary ? primary : PQerrorMessage(pg_);
+    e.ends_transaction = EndsConnection(code) || Pq().PQstatus(pg_) != CONNECTION_OK;
+    std::string msg = primary ? primary : Pq().PQerrorMessage(pg_);
     while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
     e.message =
         std::string(what) + ": " + msg + (e.busy ? " (another connection is writing to it)" : "");
@@ -441,8 +445,8 @@ class PostgresDriver final : public Driver {
   }
 
   void Exec(const char* sql, std::string_view what) {
-    Result r(PQexec(pg_, sql));
-    const ExecStatusType status = PQresultStatus(r.get());
+    Result r(Pq().PQexec(pg_, sql));
+    const ExecStatusType status = Pq().PQresultStatus(r.get());
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) throw ErrorOf(r.get(), what);
   }
 
@@ -454,11 +458,11 @@ class PostgresDriver final : public Driver {
   }
 
   static Recordset ReadRows(const PGresult* r) {
-    const int n = PQnfields(r);
-    const int count = PQntuples(r);
+    const int n = Pq().PQnfields(r);
+    const int count = Pq().PQntuples(r);
     std::vector<std::string> columns;
     columns.reserve(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) columns.emplace_back(PQfname(r, i));
+    for (int i = 0; i < n; ++i) columns.emplace_back(Pq().PQfname(r, i));
     std::vector<Row> rows;
     rows.reserve(static_cast<std::size_t>(count));
     for (int row = 0; row < count; ++row) {
@@ -493,18 +497,18 @@ std::unique_ptr<Driver> OpenPostgresDriver(const std::string& conninfo, int conn
   }
   keys.push_back(nullptr);
   values.push_back(nullptr);
-  PGconn* pg = PQconnectdbParams(keys.data(), values.data(), 1);
+  PGconn* pg = Pq().PQconnectdbParams(keys.data(), values.data(), 1);
   std::fill(password.begin(), password.end(), '\0');
   if (pg == nullptr) Raise(err::kDatabaseError, "Cannot connect to the database server");
-  if (PQstatus(pg) != CONNECTION_OK) {
+  if (Pq().PQstatus(pg) != CONNECTION_OK) {
     // libpq's message names the server, never the password; a malformed
     // string's may quote the string.
-    std::string msg = HidePasswords(PQerrorMessage(pg), conninfo);
-    PQfinish(pg);
+    std::string msg = HidePasswords(Pq().PQerrorMessage(pg), conninfo);
+    Pq().PQfinish(pg);
     while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
     Raise(err::kDatabaseError, "Cannot connect to the database server: " + msg);
   }
-  PQsetNoticeProcessor(pg, IgnoreNotice, nullptr);
+  Pq().PQsetNoticeProcessor(pg, IgnoreNotice, nullptr);
   auto driver = std::make_unique<PostgresDriver>(pg);
   driver->Control("SET jit = off");
   return driver;

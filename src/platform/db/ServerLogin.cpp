@@ -1,7 +1,5 @@
 #include "platform/db/ServerLogin.h"
 
-#include <libpq-fe.h>
-
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/db/LibPq.h"
 #include "platform/errors/Error.h"
 
 namespace mdg::db {
@@ -86,7 +85,7 @@ std::vector<std::string> PasswordsIn(std::string_view s) {
 }
 
 struct OptionsDeleter {
-  void operator()(PQconninfoOption* o) const { PQconninfoFree(o); }
+  void operator()(PQconninfoOption* o) const { Pq().PQconninfoFree(o); }
 };
 
 std::string PercentEncodedSlashes(const std::string& host) {
@@ -100,10 +99,11 @@ std::string PercentEncodedSlashes(const std::string& host) {
 ServerAddress ParseServerAddress(std::string_view conninfo) {
   char* error = nullptr;
   const std::string text(conninfo);
-  std::unique_ptr<PQconninfoOption, OptionsDeleter> options(PQconninfoParse(text.c_str(), &error));
+  std::unique_ptr<PQconninfoOption, OptionsDeleter> options(
+      Pq().PQconninfoParse(text.c_str(), &error));
   if (!options) {
     std::string why = error != nullptr ? error : "out of memory";
-    PQfreemem(error);
+    Pq().PQfreemem(error);
     while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
     Raise(err::kDatabaseError,
           "The connection string is not valid: " + HidePasswords(why, conninfo));
