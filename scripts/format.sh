@@ -5,7 +5,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-mapfile -t files < <(git ls-files '*.cpp' '*.h')
+# New files count before they are added, so that they are formatted when
+# they are first committed.
+mapfile -t files < <(git ls-files --cached --others --exclude-standard '*.cpp' '*.h')
 if [ "${1:-}" = "--check" ]; then
   if ! clang-format --dry-run -Werror "${files[@]}"; then
     echo "format: the files above are not formatted; scripts/format.sh formats them" >&2

@@ -28,11 +28,10 @@ Loaded Load() {
     return loaded;
   }
   // Kept loaded for the life of the process.
-#define MDG_LIBPQ_RESOLVE(name)                                                              \
-  loaded.api.name = reinterpret_cast<decltype(&::name)>(::dlsym(handle, #name));             \
-  if (loaded.api.name == nullptr && loaded.error.empty()) {                                  \
-    loaded.error = std::string("The PostgreSQL client library (") + kLibrary +               \
-                   ") lacks " #name;                                                         \
+#define MDG_LIBPQ_RESOLVE(name)                                                                  \
+  loaded.api.name = reinterpret_cast<decltype(&::name)>(::dlsym(handle, #name));                 \
+  if (loaded.api.name == nullptr && loaded.error.empty()) {                                      \
+    loaded.error = std::string("The PostgreSQL client library (") + kLibrary + ") lacks " #name; \
   }
   MDG_LIBPQ_FUNCTIONS(MDG_LIBPQ_RESOLVE)
 #undef MDG_LIBPQ_RESOLVE
