@@ -52,6 +52,12 @@ unset MDG_RESOURCE_DIR MDG_LOG_DIR XDG_STATE_HOME XDG_CONFIG_HOME
 cat "$work/delete.log"
 grep -q "missing text" "$work/delete.log" && fail "a text is missing"
 grep -q "999999" "$work/delete.log" || fail "mdg delete did not say the group does not exist"
+# A site file is worked on without the server's client library.
+LD_DEBUG=libs "$usr/bin/mdg" verify --db "$work/site/site.db" >"$work/verify.log" 2>&1 || {
+  cat "$work/verify.log"
+  fail "mdg verify"
+}
+grep -q "libpq" "$work/verify.log" && fail "mdg loaded libpq for a site file"
 
 step "a host project finds the library"
 cmake -S "$here/host" -B "$work/host" -G Ninja -DCMAKE_PREFIX_PATH="$usr" >"$work/host.log" 2>&1 &&
