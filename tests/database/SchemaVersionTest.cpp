@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "database/SiteInvariants.h"
+#include "database/fixtures/SchemaFixtures.h"
 #include "platform/errors/Error.h"
 #include "testsupport/BackendTest.h"
 
@@ -108,7 +109,7 @@ class KeptSite : public ::testing::Test {
   explicit KeptSite(const char* file) : file_(file) {}
   void SetUp() override {
     dir_ = testing::MakeTempDir("mdg-kept");
-    fs::copy_file(fs::path(MDG_FIXTURES) / file_, path());
+    fs::copy_file(fs::path(testing::SchemaFixturesDir()) / file_, path());
   }
   void TearDown() override { fs::remove_all(dir_); }
   std::string path() const { return (dir_ / "site.db").string(); }
