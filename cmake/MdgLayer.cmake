@@ -18,11 +18,13 @@ function(mdg_layer target folder)
   endif()
 endfunction()
 
-# mdg_test(<name> <folder> [DEPS <targets>...] [PG_SHARDS <n>])
+# mdg_test(<name> <folder> [DEPS <targets>...] [PG_SHARDS <n>] [PCH_FROM <test>])
 # One GoogleTest executable from every .cpp in the folder, registered with ctest.
 # PG_SHARDS splits the program's PostgreSQL tests into n processes.
+# PCH_FROM uses another test program's precompiled header; the two must be
+# compiled with the same flags and definitions (the same DEPS do that).
 function(mdg_test name folder)
-  cmake_parse_arguments(ARG "" "PG_SHARDS" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PG_SHARDS;PCH_FROM" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${folder}/*.cpp")
   if(NOT sources)
     return()
@@ -31,7 +33,9 @@ function(mdg_test name folder)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
   # The framework's headers cost seconds in every test source; parsed once
   # per executable, with that executable's own flags.
-  if(MDG_TEST_PCH)
+  if(MDG_TEST_PCH AND ARG_PCH_FROM)
+    target_precompile_headers(${name} REUSE_FROM ${ARG_PCH_FROM})
+  elseif(MDG_TEST_PCH)
     target_precompile_headers(${name} PRIVATE <gmock/gmock.h> <gtest/gtest.h>)
   endif()
   set(env "QT_QPA_PLATFORM=offscreen;MDG_LOG_DIR=${CMAKE_BINARY_DIR}/testlogs"
