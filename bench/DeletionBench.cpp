@@ -83,8 +83,6 @@ struct DeletionSite {
     tx.Commit();
   }
 
-  long TakeQueued() { return TakeQueuedCommands(f.env.owner()); }
-
   long direct;
   testing::ComponentFixture f{BenchBackend()};
   int shown = 0;
@@ -98,21 +96,19 @@ void DeleteGroup(benchmark::State& st) {
   for (auto _ : st) {
     st.PauseTiming();
     memory.Start();
-    if (db::Connection* conn = site.f.component->GetDBConnection()) conn->ResetStats();
+    site.f.TakeComponentStatements();
     st.ResumeTiming();
     site.f.component->SetMasterDoorGroupID(kMain);
     const bool deleted = site.f.component->DeleteMasterDoorGroup();
     st.PauseTiming();
-    if (db::Connection* conn = site.f.component->GetDBConnection()) {
-      statements += conn->stats().statements;
-    }
+    statements += site.f.TakeComponentStatements();
     memory.Stop();
     if (!deleted ||
         testing::CountRows(site.f.env.owner(), "SELECT COUNT(*) FROM PanelCredentialZones") != 0) {
       st.SkipWithError("the group was not deleted");
       break;
     }
-    queued = site.TakeQueued();
+    queued = TakeQueuedCommands(site.f.env.owner());
     site.StoreGroup();
     st.ResumeTiming();
   }
@@ -147,7 +143,7 @@ void DeleteGroupFloor(benchmark::State& st) {
       tx.Commit();
     }
     st.PauseTiming();
-    queued = site.TakeQueued();
+    queued = TakeQueuedCommands(site.f.env.owner());
     site.StoreGroup();
     st.ResumeTiming();
   }

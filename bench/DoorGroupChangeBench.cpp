@@ -82,13 +82,11 @@ void DoorGroupChangeReachingGroups(benchmark::State& st) {
     st.PauseTiming();
     given = !given;
     site.GiveDoorOn9(given);
-    if (db::Connection* conn = component.GetDBConnection()) conn->ResetStats();
+    site.f.TakeComponentStatements();
     st.ResumeTiming();
     const bool updated = component.UpdateMDGWhenDoorGroupChanged(kLobby, "Lobby");
     st.PauseTiming();
-    if (db::Connection* conn = component.GetDBConnection()) {
-      statements += conn->stats().statements;
-    }
+    statements += site.f.TakeComponentStatements();
     const long stored = testing::CountRows(
         site.f.env.owner(), "SELECT COUNT(*) FROM PanelCredentialZones WHERE ControllerID = 9");
     if (!updated || stored != (given ? st.range(0) * kCredentialsPerGroup : 0)) {

@@ -95,8 +95,6 @@ struct EditSite {
     return false;
   }
 
-  long TakeQueued() { return TakeQueuedCommands(f.env.owner()); }
-
   testing::FMainViewSaveFixture f{BenchBackend()};
 };
 
@@ -109,7 +107,7 @@ void TimeSaves(benchmark::State& st, const std::function<void(EditSite&, bool)>&
     st.SkipWithError("the group's door groups were not saved");
     return;
   }
-  site.TakeQueued();
+  TakeQueuedCommands(site.f.env.owner());
   bool there = false;
   long queued = 0;
   PeakMemory memory;
@@ -125,7 +123,7 @@ void TimeSaves(benchmark::State& st, const std::function<void(EditSite&, bool)>&
       st.SkipWithError("the edit was not saved");
       break;
     }
-    queued = site.TakeQueued();
+    queued = TakeQueuedCommands(site.f.env.owner());
     there = !there;
     st.ResumeTiming();
   }
@@ -189,14 +187,14 @@ void FloorEdit(db::Connection& conn, Long from, Long to, int index) {
 
 void EditThatJoinsLeavesAndRezonesFloor(benchmark::State& st) {
   EditSite site(st.range(0));
-  site.TakeQueued();
+  TakeQueuedCommands(site.f.env.owner());
   db::Connection& conn = site.f.env.owner();
   bool there = false;
   long queued = 0;
   for (auto _ : st) {
     FloorEdit(conn, there ? 12 : 9, there ? 9 : 12, there ? 1 : 2);
     st.PauseTiming();
-    queued = site.TakeQueued();
+    queued = TakeQueuedCommands(site.f.env.owner());
     there = !there;
     st.ResumeTiming();
   }

@@ -37,7 +37,6 @@ struct FgSite {
     SiteBuilt(env.owner());
   }
   testing::EngineFixture env{BenchBackend()};
-  long Queued() { return TakeQueuedCommands(env.owner()); }
 };
 
 // Joining (kChangeAdd) or leaving (kChangeRemove), the other change undone
@@ -49,16 +48,16 @@ void FgCredentials(benchmark::State& st, Integer timed) {
   std::uint64_t statements = 0;
   long queued = 0;
   if (timed == kChangeRemove) UpdateUserCredentialsInFG(kChangeAdd, kController, kGroup);
-  site.Queued();
+  TakeQueuedCommands(site.env.owner());
   for (auto _ : st) {
     ResetTransactionIDs();
     conn.ResetStats();
     UpdateUserCredentialsInFG(timed, kController, kGroup);
     statements += conn.stats().statements;
     st.PauseTiming();
-    queued = site.Queued();
+    queued = TakeQueuedCommands(site.env.owner());
     UpdateUserCredentialsInFG(untimed, kController, kGroup);
-    site.Queued();
+    TakeQueuedCommands(site.env.owner());
     st.ResumeTiming();
   }
   PerIteration(st, "statements", statements);
@@ -92,7 +91,7 @@ void FgCredentialsJoinFloor(benchmark::State& st) {
     conn.Execute("COMMIT");
     st.PauseTiming();
     conn.Execute("DELETE FROM PanelFunctionGroupCredentials");
-    site.Queued();
+    TakeQueuedCommands(site.env.owner());
     st.ResumeTiming();
   }
 }
@@ -115,7 +114,7 @@ void FgCredentialsLeaveFloor(benchmark::State& st) {
     conn.Execute("COMMIT");
     st.PauseTiming();
     conn.Execute(store, add);
-    site.Queued();
+    TakeQueuedCommands(site.env.owner());
     st.ResumeTiming();
   }
 }

@@ -8,22 +8,24 @@
 // of every controller; group 5 holds it, and reaches three function groups
 // through an extension each.
 //
-// The checks (the dialog's warning types):
-// - RunOutOfZones: the group's zones after a save, one per controller; each
-//   controller is asked for a free master access zone.
-// - RunOutOfZonesAfterChange: the listed controllers without a free zone.
-// - OverEightZones: the listed door groups on controllers where they need
-//   more than eight standard access zones.
-// - OverEightZonesAfterChange: the same for each group holding door group
-//   10, counting the zones it will have.
-// - RunOutOfFunctionGroupIndexes: for each listed controller, the indexes in
-//   use and those the group's function groups hold already.
-// The first and the last ask per controller. Their floors answer the same
-// question for every controller with one plain statement.
+// The checks, by the dialog's warning type (the benchmark's `type`):
+// - 5, zones run out: the group's zones after a save, one per controller;
+//   each controller is asked for a free master access zone.
+// - 6, zones run out after a door group change: the listed controllers
+//   without a free zone.
+// - 7, more than eight doors: the listed door groups on controllers where
+//   they need more than eight standard access zones.
+// - 8, the same after a change, for each group holding door group 10,
+//   counting the zones it will have.
+// - 9, function group indexes run out: for each listed controller, the
+//   indexes in use and those the group's function groups hold already.
+// Types 5 and 9 ask per controller. Their floors answer the same question
+// for every controller with one plain statement.
 //
-// Counters: statements per check, rows found (0).
+// Counters: statements per check.
 #include <benchmark/benchmark.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -41,18 +43,6 @@ namespace {
 constexpr Long kGroup = 5;
 constexpr Long kDoorGroup = 10;
 constexpr long kFunctionGroups = 3;
-
-enum Check : long {
-  kRunOutOfZones = 0,
-  kRunOutOfZonesAfterChange,
-  kOverEightZones,
-  kOverEightZonesAfterChange,
-  kRunOutOfFunctionGroupIndexes,
-};
-
-constexpr WarningType kTypes[] = {ControllersRunOutofMAZ, ControllersRunOutofMAZDueToDGChange,
-                                  MAZexceed8SAZLimit, MAZexceed8SAZLimitDueToDGChange,
-                                  ControllersRunOutofFGIndexDuetoDGChange};
 
 struct WarningSite {
   explicit WarningSite(long controllers) {
@@ -79,15 +69,15 @@ struct WarningSite {
   }
 
   // The dialog's inputs for a check; unloading the dialog clears them.
-  void Arrange(Check check) {
+  void Arrange(WarningType type) {
     FWarning& w = f.warning;
     w.SetDBConnection(f.env.connection.get());
-    w.Warning_Type = kTypes[check];
+    w.Warning_Type = type;
     w.MasterDoorGroupID = kGroup;
     w.DoorGroupID = kDoorGroup;
     w.ListOfControllers = all_controllers;
     w.ListOfDoorGroups = std::to_string(kDoorGroup);
-    if (check != kRunOutOfZones) return;
+    if (type != ControllersRunOutofMAZ) return;
     // The group's zones after a save: door 1 of every controller, none before.
     ComponentState& s = State();
     s.AfterMasterAccessZone.Erase();
@@ -108,13 +98,13 @@ struct WarningSite {
 };
 
 void WarningCheck(benchmark::State& st) {
-  const auto check = static_cast<Check>(st.range(0));
+  const auto type = static_cast<WarningType>(st.range(0));
   WarningSite site(st.range(1));
   db::Connection& conn = *site.f.env.connection;
   std::uint64_t statements = 0;
   for (auto _ : st) {
     st.PauseTiming();
-    site.Arrange(check);
+    site.Arrange(type);
     conn.ResetStats();
     st.ResumeTiming();
 
@@ -137,14 +127,14 @@ void WarningCheck(benchmark::State& st) {
 
 // The floors: every controller answered by one statement.
 void WarningCheckFloor(benchmark::State& st) {
-  const auto check = static_cast<Check>(st.range(0));
+  const bool zones = st.range(0) == ControllersRunOutofMAZ;
   const long controllers = st.range(1);
   WarningSite site(controllers);
   db::Connection& conn = site.f.env.owner();
   db::Args function_groups;
   for (long g = 1; g <= kFunctionGroups; ++g) function_groups.emplace_back(Long(100 + g));
   const std::string sql =
-      check == kRunOutOfZones
+      zones
           // Controllers with a free master access zone.
           ? "SELECT z.ControllerID, COUNT(*) FROM ControllerMasterAccessZones z"
             " WHERE z.bUsedByAnyMDG = 0 AND NOT EXISTS (SELECT 1 FROM MasterDoorGroupsToMAZs l"
@@ -155,7 +145,7 @@ void WarningCheckFloor(benchmark::State& st) {
                 db::Placeholders(function_groups.size()) +
                 ") THEN FunctionGroupID END) FROM FunctionGroupIDtoFGIndex"
                 " WHERE FunctionGroupIndex <> 0 GROUP BY ControllerID";
-  const db::Args args = check == kRunOutOfZones ? db::Args{} : function_groups;
+  const db::Args args = zones ? db::Args{} : function_groups;
   long rows = 0;
   for (auto _ : st) {
     db::Recordset rs = conn.Query(sql, args);
@@ -164,22 +154,22 @@ void WarningCheckFloor(benchmark::State& st) {
   if (rows != controllers) st.SkipWithError("the floor did not answer for every controller");
 }
 
-void Sizes(benchmark::internal::Benchmark* b) {
-  b->ArgNames({"check", "controllers"});
-  for (long check = kRunOutOfZones; check <= kRunOutOfFunctionGroupIndexes; ++check) {
-    for (long controllers : {10L, 100L, 1000L}) b->Args({check, controllers});
+// Each of `types` (warning types) at C = 10, 100 and 1,000 controllers.
+void Sizes(benchmark::internal::Benchmark* b, std::initializer_list<long> types) {
+  b->ArgNames({"type", "controllers"});
+  for (long type : types) {
+    for (long controllers : {10L, 100L, 1000L}) b->Args({type, controllers});
   }
+  b->Unit(benchmark::kMillisecond);
 }
 
-void FloorSizes(benchmark::internal::Benchmark* b) {
-  b->ArgNames({"check", "controllers"});
-  for (long check : {kRunOutOfZones, kRunOutOfFunctionGroupIndexes}) {
-    for (long controllers : {10L, 100L, 1000L}) b->Args({check, controllers});
-  }
-}
-
-BENCHMARK(WarningCheck)->Apply(Sizes)->Unit(benchmark::kMillisecond);
-BENCHMARK(WarningCheckFloor)->Apply(FloorSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(WarningCheck)->Apply([](benchmark::internal::Benchmark* b) {
+  Sizes(b, {ControllersRunOutofMAZ, ControllersRunOutofMAZDueToDGChange, MAZexceed8SAZLimit,
+            MAZexceed8SAZLimitDueToDGChange, ControllersRunOutofFGIndexDuetoDGChange});
+});
+BENCHMARK(WarningCheckFloor)->Apply([](benchmark::internal::Benchmark* b) {
+  Sizes(b, {ControllersRunOutofMAZ, ControllersRunOutofFGIndexDuetoDGChange});
+});
 
 }  // namespace
 }  // namespace mdg

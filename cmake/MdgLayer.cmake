@@ -18,6 +18,10 @@ function(mdg_layer target folder)
   endif()
 endfunction()
 
+# Every test program, and the race test, keep and copy their server cluster
+# here (see tests/testsupport/PostgresServer.h).
+set(MDG_PG_CLUSTER_CACHE_ENV "MDG_PG_CLUSTER_CACHE=${CMAKE_BINARY_DIR}/pg-clusters")
+
 # mdg_test(<name> <folder> [DEPS <targets>...] [PG_SHARDS <n>] [PCH_FROM <test>])
 # One GoogleTest executable from every .cpp in the folder, registered with ctest.
 # PG_SHARDS splits the program's PostgreSQL tests into n processes.
@@ -39,7 +43,7 @@ function(mdg_test name folder)
     target_precompile_headers(${name} PRIVATE <gmock/gmock.h> <gtest/gtest.h>)
   endif()
   set(env "QT_QPA_PLATFORM=offscreen;MDG_LOG_DIR=${CMAKE_BINARY_DIR}/testlogs"
-          "MDG_PG_CLUSTER_CACHE=${CMAKE_BINARY_DIR}/pg-clusters")
+          "${MDG_PG_CLUSTER_CACHE_ENV}")
   if(MDG_TEST_PER_PROGRAM)
     # Two processes run the program's SQLite tests between them: a sanitized
     # program takes a third of a second to start, more than most tests run.

@@ -36,10 +36,10 @@ step "unpacked into $work/root"
 dpkg -x "$deb" "$work/root"
 usr=$work/root/usr
 "$usr/bin/mdg" --version | tee "$work/version"
+grep -qx "mdg $version" "$work/version" || fail "mdg --version does not say $version"
 if readelf -d "$usr/bin/mdg" | grep -q "NEEDED.*libpq"; then
   fail "mdg maps libpq at every start, not only for a server site"
 fi
-grep -qx "mdg $version" "$work/version" || fail "mdg --version does not say $version"
 
 step "texts found beside the installed program"
 export HOME=$work/home
