@@ -2,6 +2,7 @@
 
 #include "component/HostReports.h"
 #include "platform/errors/Error.h"
+#include "platform/ui/KeyCodes.h"
 #include "services/CenterForm.h"
 #include "services/ComponentState.h"
 #include "services/Context.h"
@@ -10,8 +11,6 @@
 namespace mdg {
 
 namespace {
-
-constexpr Integer kEscape = 27;
 
 // Design geometry, in twips.
 constexpr Long kFormWidth = 4890;
@@ -134,7 +133,7 @@ void FSaveAs::txtNewName_KeyPress(Long& KeyAscii) {
 }
 
 void FSaveAs::Form_KeyDown(Integer& KeyCode, Integer /*Shift*/) {
-  if (KeyCode == kEscape) cmdCancel_Click();
+  if (KeyCode == kKeyEscape) cmdCancel_Click();
 }
 
 void FSaveAs::cmdCancel_Click() {

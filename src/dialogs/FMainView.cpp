@@ -5,6 +5,7 @@
 #include "engine/MMasterDoorGroup.h"
 #include "platform/db/Placeholders.h"
 #include "platform/errors/Error.h"
+#include "platform/ui/KeyCodes.h"
 #include "services/CenterForm.h"
 #include "services/ComponentLock.h"
 #include "services/ComponentState.h"
@@ -15,7 +16,6 @@ namespace mdg {
 
 namespace {
 
-constexpr Integer kEscape = 27;
 constexpr Integer kF1 = 112;
 
 constexpr const char* kDesignCaption = "Master Door Group Properties";
@@ -376,7 +376,7 @@ void FMainView::cmdHelp_Click() {
 
 void FMainView::Form_KeyDown(Integer& KeyCode, Integer /*Shift*/) {
   try {
-    if (KeyCode == kEscape) {
+    if (KeyCode == kKeyEscape) {
       // The key goes no further: the control it was meant for goes away
       // with the dialog.
       KeyCode = 0;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/errors/Error.h"
+#include "platform/ui/KeyCodes.h"
 #include "services/CenterForm.h"
 #include "services/ComponentState.h"
 #include "services/Context.h"
@@ -12,8 +13,6 @@
 namespace mdg {
 
 namespace {
-
-constexpr Integer kEscape = 27;
 
 // The window's frame around its inner area, in twips.
 constexpr Long kFrameWidth = 90;
@@ -377,7 +376,7 @@ void FWarning::cmdNo_Click() {
 
 void FWarning::Form_KeyDown(Integer& KeyCode, Integer /*Shift*/) {
   try {
-    if (KeyCode == kEscape) {
+    if (KeyCode == kKeyEscape) {
       yes_clicked_ = false;
       Hide();
     }

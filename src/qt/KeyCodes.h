@@ -8,11 +8,9 @@
 #include <QMouseEvent>
 
 #include "platform/errors/Convert.h"
+#include "platform/ui/KeyCodes.h"
 
 namespace mdg::qt {
-
-inline constexpr Integer kKeyReturn = 13;
-inline constexpr Integer kKeyEscape = 27;
 
 // 0 for a key the dialogs cannot tell apart.
 Integer KeyCodeOf(const QKeyEvent& event);

@@ -15,16 +15,13 @@ namespace {
 
 using ::testing::HasSubstr;
 
-constexpr Long kFacilities = 2;
-constexpr Long kComponentType = 44;
-
 class CliLockTest : public DemoSiteCliTest {};
 
 TEST_F(CliLockTest, ASecondProcessOfTheSameOperatorHereIsToldTheGroupIsBeingEdited) {
   // The first process: the same operator at the same workstation, with the
   // group open in its properties dialog.
   hostapp::HostClient first("sqlite:" + db_file(), "Administrator");
-  first.LockComponent(kComponentType, kFacilities);
+  first.LockComponent(hostapp::kMasterDoorGroupComponentType, kFacilities);
 
   const std::vector<std::vector<std::string>> requests = {
       {"delete", "--id", "2", "--no"},
@@ -40,7 +37,8 @@ TEST_F(CliLockTest, ASecondProcessOfTheSameOperatorHereIsToldTheGroupIsBeingEdit
                           first.ComputerName()));
     std::string holder, detail;
     hostapp::HostClient other("sqlite:" + db_file(), "Guard");
-    EXPECT_TRUE(other.ComponentIsLocked(kComponentType, kFacilities, holder, detail))
+    EXPECT_TRUE(other.ComponentIsLocked(hostapp::kMasterDoorGroupComponentType, kFacilities, holder,
+                                        detail))
         << "the first process still holds the lock";
   }
   db::OpenOptions options;

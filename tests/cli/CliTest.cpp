@@ -22,7 +22,6 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 
 // Demo site groups and door groups the tests lean on.
-constexpr Long kFacilities = 2;
 constexpr Long kSecureAreas = 3;
 constexpr Long kNightShift = 4;
 constexpr Long kLoadingBay = 16;  // "South Tower Loading Bay", in several groups

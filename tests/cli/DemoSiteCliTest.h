@@ -23,6 +23,9 @@
 
 namespace mdg::cli {
 
+// The demo site's master door group "Facilities".
+inline constexpr Long kFacilities = 2;
+
 class DemoSiteCliTest : public ::testing::Test {
  protected:
   static constexpr unsigned kDemoSeed = 1;

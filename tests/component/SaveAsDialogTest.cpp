@@ -9,6 +9,7 @@
 #include "component/FSaveAs.h"
 #include "component/SaveAsFixture.h"
 #include "dialogs/Customization.h"
+#include "platform/ui/KeyCodes.h"
 #include "testsupport/BackendTest.h"
 #include "testsupport/RecordingCustomization.h"
 
@@ -19,8 +20,6 @@ using testing::CustomizationLog;
 using testing::RecordingLocalizer;
 using testing::RecordingStretch;
 using testing::SaveAsFixture;
-
-constexpr Integer kEscape = 27;
 
 class SaveAsDialogTest : public testing::OnBothBackends, protected SaveAsFixture {
  protected:
@@ -204,12 +203,12 @@ TEST_P(SaveAsDialogTest, CancelAndEscapeAcceptNoName) {
       {"Escape in the name box",
        [](FSaveAs& d) {
          d.txtNewName().SetFocus();
-         d.txtNewName().KeyDown(kEscape);
+         d.txtNewName().KeyDown(kKeyEscape);
        }},
       {"Escape on a button",
        [](FSaveAs& d) {
          d.cmdOK().SetFocus();
-         d.cmdOK().KeyDown(kEscape);
+         d.cmdOK().KeyDown(kKeyEscape);
        }},
   };
   for (const auto& c : cases) {
@@ -286,7 +285,7 @@ TEST_P(SaveAsDialogTest, InCustomisationModeClicksSelectControlsInsteadOfActing)
     d.MhStretch1_Stretched();
     d.Localizer_CustomizeEnd();
     d.Localizer_CustomizeStart();
-    d.KeyDown(kEscape);  // still cancels
+    d.KeyDown(kKeyEscape);  // still cancels
   };
   Show(5);
   EXPECT_TRUE(dialog.Customizing());

@@ -5,13 +5,10 @@
 #include "database/Controllers.h"
 #include "platform/errors/Error.h"
 #include "testsupport/BackendTest.h"
+#include "testsupport/SiteBuilder.h"
 
 namespace mdg::database {
 namespace {
-
-long Count(db::Connection& c, std::string_view sql, const db::Args& args = {}) {
-  return c.Query(sql, args).Field("n").AsLong();
-}
 
 class SchemaTest : public testing::OnBothBackends {};
 
@@ -40,24 +37,27 @@ TEST_P(SchemaTest, PoolGrowsAndShrinksButNeverDropsAZoneInUse) {
   AddController(c, {.id = 1, .name = "A", .masterAccessZonePool = 2});
   AddController(c, {.id = 2, .name = "B", .masterAccessZonePool = 3});
   SetMasterAccessZonePool(c, 1, 5);
-  EXPECT_EQ(
-      Count(c, "SELECT COUNT(*) AS n FROM ControllerMasterAccessZones WHERE ControllerID = 1"), 5);
+  EXPECT_EQ(testing::CountRows(
+                c, "SELECT COUNT(*) AS n FROM ControllerMasterAccessZones WHERE ControllerID = 1"),
+            5);
   // Keys stay unique across controllers.
-  EXPECT_EQ(Count(c,
-                  "SELECT COUNT(DISTINCT ControllerMasterAccessZoneID) AS n"
-                  " FROM ControllerMasterAccessZones"),
+  EXPECT_EQ(testing::CountRows(c,
+                               "SELECT COUNT(DISTINCT ControllerMasterAccessZoneID) AS n"
+                               " FROM ControllerMasterAccessZones"),
             8);
   c.Execute(
       "UPDATE ControllerMasterAccessZones SET bUsedByAnyMDG = 1"
       " WHERE ControllerID = 1 AND MasterAccessZoneIndex = 4");
   EXPECT_THROW(SetMasterAccessZonePool(c, 1, 3), VbError);
-  EXPECT_EQ(
-      Count(c, "SELECT COUNT(*) AS n FROM ControllerMasterAccessZones WHERE ControllerID = 1"), 5);
+  EXPECT_EQ(testing::CountRows(
+                c, "SELECT COUNT(*) AS n FROM ControllerMasterAccessZones WHERE ControllerID = 1"),
+            5);
   SetMasterAccessZonePool(c, 1, 4);
-  EXPECT_EQ(Count(c,
-                  "SELECT MAX(MasterAccessZoneIndex) AS n FROM ControllerMasterAccessZones"
-                  " WHERE ControllerID = 1"),
-            4);
+  EXPECT_EQ(
+      testing::CountRows(c,
+                         "SELECT MAX(MasterAccessZoneIndex) AS n FROM ControllerMasterAccessZones"
+                         " WHERE ControllerID = 1"),
+      4);
 }
 
 TEST_P(SchemaTest, RefusesWhatWouldCorruptTheSite) {
@@ -130,8 +130,9 @@ TEST_P(SchemaTest, NamesFoldEveryAlphabet) {
     }
     EXPECT_EQ(stored, tc.accepted) << tc.name;
   }
-  EXPECT_EQ(
-      Count(c, "SELECT COUNT(*) AS n FROM DoorGroups WHERE DoorGroupName = ?", {"CAF\xC3\x89"}), 1);
+  EXPECT_EQ(testing::CountRows(c, "SELECT COUNT(*) AS n FROM DoorGroups WHERE DoorGroupName = ?",
+                               {"CAF\xC3\x89"}),
+            1);
   // Both sort an accented letter after its base letter, before the next.
   auto rs = c.Query("SELECT DoorGroupID FROM DoorGroups ORDER BY DoorGroupName");
   std::vector<long> order;

@@ -15,15 +15,12 @@
 #include "database/fixtures/SchemaFixtures.h"
 #include "platform/errors/Error.h"
 #include "testsupport/BackendTest.h"
+#include "testsupport/SiteBuilder.h"
 
 namespace mdg::database {
 namespace {
 
 namespace fs = std::filesystem;
-
-long Count(db::Connection& c, std::string_view sql, const db::Args& args = {}) {
-  return c.Query(sql, args).Field("n").AsLong();
-}
 
 // The first column of the first row.
 std::string Text(db::Connection& c, std::string_view sql) {
@@ -173,21 +170,23 @@ TEST_F(VersionOneSite, OpeningUpgradesItAndKeepsEveryRow) {
   EXPECT_EQ(Content(*site), before);
   EXPECT_EQ(Text(*site, "PRAGMA integrity_check"), "ok");
   EXPECT_TRUE(site->Query("PRAGMA foreign_key_check").IsEOF());
-  EXPECT_EQ(Count(*site, "SELECT foreign_keys AS n FROM pragma_foreign_keys"), 1);
+  EXPECT_EQ(testing::CountRows(*site, "SELECT foreign_keys AS n FROM pragma_foreign_keys"), 1);
   EXPECT_EQ(Text(*site, "PRAGMA journal_mode"), "wal");
   for (const SiteFinding& f : CheckSiteInvariants(*site))
     ADD_FAILURE() << f.code << ": " << f.message;
-  EXPECT_EQ(
-      Count(*site, "SELECT COUNT(*) AS n FROM sqlite_master WHERE sql LIKE '%COLLATE NOCASE%'"), 0);
+  EXPECT_EQ(testing::CountRows(
+                *site, "SELECT COUNT(*) AS n FROM sqlite_master WHERE sql LIKE '%COLLATE NOCASE%'"),
+            0);
   // The same tables, indexes and view as a site made now.
   testing::TempSite fresh;
   EXPECT_EQ(Indexes(*site), Indexes(fresh.owner()));
   EXPECT_EQ(IndexColumns(*site, kFgCredentialIndex), kFgCredentialColumns);
-  EXPECT_EQ(Count(*site, "SELECT COUNT(*) AS n FROM view_hostuserfunctions"), 1);
+  EXPECT_EQ(testing::CountRows(*site, "SELECT COUNT(*) AS n FROM view_hostuserfunctions"), 1);
   EXPECT_TRUE(HasColumn(*site, "CredentialLocks", "SessionID"));
   // Names now compare in every alphabet, through the rebuilt indexes.
-  EXPECT_EQ(Count(*site, "SELECT COUNT(*) AS n FROM MasterDoorGroups WHERE MasterDoorGroupName = ?",
-                  {"CAF\xC3\x89"}),
+  EXPECT_EQ(testing::CountRows(
+                *site, "SELECT COUNT(*) AS n FROM MasterDoorGroups WHERE MasterDoorGroupName = ?",
+                {"CAF\xC3\x89"}),
             1);
   EXPECT_THROW(site->Execute("INSERT INTO DoorGroups (DoorGroupID, DoorGroupName) VALUES (9, ?)",
                              {"\xC3\x89MILE"}),
@@ -216,7 +215,9 @@ TEST_F(VersionOneSite, NamesThatBecomeOneStopTheUpgradeAndNothingChanges) {
   EXPECT_EQ(SiteSchemaVersion(*old), 1);
   EXPECT_EQ(Content(*old), before);
   EXPECT_EQ(Text(*old, "PRAGMA journal_mode"), "delete");
-  EXPECT_EQ(Count(*old, "SELECT COUNT(*) AS n FROM sqlite_master WHERE sql LIKE '%UNICODE%'"), 0);
+  EXPECT_EQ(testing::CountRows(
+                *old, "SELECT COUNT(*) AS n FROM sqlite_master WHERE sql LIKE '%UNICODE%'"),
+            0);
 }
 
 class SchemaVersionTest : public testing::BackendTest {};
@@ -286,10 +287,10 @@ TEST_P(SchemaVersionTest, AVersionOneServerSiteTakesTheCollationsNewName) {
   if (!OnPostgres()) GTEST_SKIP() << "the SQLite site of version 1 is a kept file (above)";
   db::Connection& c = site().owner();
   const auto columns_with = [&](const char* collation) {
-    return Count(c,
-                 "SELECT COUNT(*) AS n FROM information_schema.columns"
-                 " WHERE table_schema = current_schema() AND collation_name = ?",
-                 {collation});
+    return testing::CountRows(c,
+                              "SELECT COUNT(*) AS n FROM information_schema.columns"
+                              " WHERE table_schema = current_schema() AND collation_name = ?",
+                              {collation});
   };
   const long name_columns = columns_with("unicode_nocase");
   ASSERT_GT(name_columns, 20);
@@ -315,7 +316,7 @@ TEST_P(SchemaVersionTest, AVersionOneServerSiteTakesTheCollationsNewName) {
   EXPECT_EQ(SiteSchemaVersion(c), kSiteSchemaVersion);
   EXPECT_EQ(columns_with("unicode_nocase"), name_columns);
   EXPECT_EQ(columns_with("nocase"), 0);
-  EXPECT_EQ(Count(c, "SELECT COUNT(*) AS n FROM view_hostuserfunctions"), 0);
+  EXPECT_EQ(testing::CountRows(c, "SELECT COUNT(*) AS n FROM view_hostuserfunctions"), 0);
   EXPECT_THROW(c.Execute("INSERT INTO DoorGroups (DoorGroupID, DoorGroupName) VALUES (2, ?)",
                          {"CAF\xC3\x89"}),
                VbError);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dialogs/FMainView.h"
+#include "platform/ui/KeyCodes.h"
 #include "testsupport/MainViewFixture.h"
 #include "testsupport/RecordingCustomization.h"
 #include "testsupport/SiteBuilder.h"
@@ -23,7 +24,6 @@ using testing::RecordingStretch;
 using testing::Rows;
 using testing::SiteBuilder;
 
-constexpr Integer kEscape = 27;
 constexpr Integer kF1 = 112;
 
 class FMainViewCloseTest : public ::testing::Test, protected MainViewFixture {
@@ -63,7 +63,7 @@ TEST_F(FMainViewCloseTest, EveryWayOutReleasesTheGroupAndEndsTheRequest) {
        5,
        [](FMainView& d) {
          d.txtName().SetFocus();
-         d.KeyDown(kEscape);
+         d.KeyDown(kKeyEscape);
        },
        {"CallBack:CANCEL:5", "ReleaseComponent:44,5", "CallBack:SHUTDOWN:0"}},
       {"Escape while customising",
@@ -71,7 +71,7 @@ TEST_F(FMainViewCloseTest, EveryWayOutReleasesTheGroupAndEndsTheRequest) {
        [](FMainView& d) {
          d.Localizer_CustomizeStart();
          d.lvwContains().SetFocus();
-         d.KeyDown(kEscape);
+         d.KeyDown(kKeyEscape);
        },
        {"CallBack:CANCEL:5", "ReleaseComponent:44,5", "CallBack:SHUTDOWN:0"}},
       {"close box",
@@ -181,7 +181,7 @@ TEST_F(FMainViewCloseTest, AnErrorInTheKeyHandlerLeavesTheDialogAsItWas) {
   Open(5);
   State().Parent.reset();  // the cancel cannot be told
   dialog.txtName().SetFocus();
-  dialog.KeyDown(kEscape);
+  dialog.KeyDown(kKeyEscape);
 
   EXPECT_TRUE(dialog.IsLoaded());
   EXPECT_EQ(host().ErrorLocations(), std::vector<std::string>{});

@@ -8,6 +8,7 @@
 
 #include "dialogs/FWarning.h"
 #include "dialogs/Forms.h"
+#include "platform/ui/KeyCodes.h"
 #include "services/DatabaseLocks.h"
 #include "testsupport/CatalogOverride.h"
 #include "testsupport/RecordingCustomization.h"
@@ -22,8 +23,6 @@ using testing::RecordingStretch;
 using testing::Rows;
 using testing::SiteBuilder;
 using testing::WarningFixture;
-
-constexpr Integer kEscape = 27;
 
 class WarningDialogTest : public ::testing::Test, protected WarningFixture {
  protected:
@@ -51,7 +50,7 @@ TEST_F(WarningDialogTest, BothDeletionListsShareTheRectangleAndTheAnswerIsKept) 
   } cases[] = {
       {"Yes", [](FWarning& w) { w.cmdYes().Click(); }, true},
       {"No", [](FWarning& w) { w.cmdNo().Click(); }, false},
-      {"Escape", [](FWarning& w) { w.KeyDown(kEscape); }, false},
+      {"Escape", [](FWarning& w) { w.KeyDown(kKeyEscape); }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -443,7 +442,7 @@ TEST_F(WarningDialogTest, InCustomisationModeClicksSelectControlsInsteadOfAnswer
     w.Label(0).Click();
     w.MhStretch1_Stretched();
     w.Localizer_CustomizeEnd();
-    w.KeyDown(kEscape);
+    w.KeyDown(kKeyEscape);
   };
   warning.Warning_Type = Locks;
   Load();

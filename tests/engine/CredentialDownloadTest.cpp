@@ -20,8 +20,8 @@ using ::testing::Contains;
 using ::testing::ElementsAreArray;
 using testing::Rows;
 
-constexpr Long kGroup = 12;
-constexpr Long kController = 5;
+using testing::kDownloadController;
+using testing::kDownloadGroup;
 
 // Group 12 on controller 5 (XAddr NULL). Direct credentials: 1 (two
 // functions at the group), 2 a template, 3 deactivated, 4 only function 32,
@@ -37,7 +37,7 @@ class CredentialDownloadSite : public testing::OnBackend<Param> {
     testing::OnBackend<Param>::SetUp();
     if (this->IsSkipped()) return;
     testing::SiteBuilder(env.owner())
-        .Controller(kController, {.portAddr = 1, .xAddr = std::nullopt, .dtAddr = 3})
+        .Controller(kDownloadController, {.portAddr = 1, .xAddr = std::nullopt, .dtAddr = 3})
         .MasterDoorGroup(12, "Lobby", {})
         .MasterDoorGroup(13, "Other", {})
         .Credential(1)
@@ -57,7 +57,7 @@ class CredentialDownloadSite : public testing::OnBackend<Param> {
         .FunctionGroup(40, "Night staff", {6, 7, 8})
         .FunctionGroupExtension(400, 40, "12")
         .ExtensionFunction(4000, 400, 12, 1)
-        .FunctionGroupIndex(40, kController, 5);
+        .FunctionGroupIndex(40, kDownloadController, 5);
     ResetTransactionIDs();
   }
 
@@ -65,10 +65,10 @@ class CredentialDownloadSite : public testing::OnBackend<Param> {
   // function group's credentials as stored before 7 and 8 changed).
   void GroupOnControllerWithZone2() {
     testing::SiteBuilder(env.owner())
-        .PanelCredentialZone(kController, 12, 1, 2)
-        .PanelFunctionGroupCredential(kController, 12, 6)
-        .PanelFunctionGroupCredential(kController, 12, 7)
-        .PanelFunctionGroupCredential(kController, 12, 8);
+        .PanelCredentialZone(kDownloadController, 12, 1, 2)
+        .PanelFunctionGroupCredential(kDownloadController, 12, 6)
+        .PanelFunctionGroupCredential(kDownloadController, 12, 7)
+        .PanelFunctionGroupCredential(kDownloadController, 12, 8);
     env.owner().Execute(
         "INSERT INTO PanelFunctionGroupExtensionZones (FunctiongroupExtensionFunctionID, "
         "ControllerID, FunctionGroupIndex, MasterAccessZoneIndex) VALUES (4000, 5, 5, 2)");
@@ -79,7 +79,7 @@ class CredentialDownloadSite : public testing::OnBackend<Param> {
     empty = zone_index == 0;
     if (empty) return;
     MasterAccessZoneEntry e;
-    e.ControllerID = kController;
+    e.ControllerID = kDownloadController;
     e.MasterAccessZoneIndex = zone_index;
     list.Append(e);
   }
@@ -183,9 +183,9 @@ TEST_P(ChangeKindTest, QueuesTheCommandsOfItsKind) {
   SetSnapshot(s.AfterMasterAccessZone, s.AfterMAZEmpty, c.after_zone);
 
   if (c.after_zone != 0) {
-    UpdateUserAndFuncG(0, kGroup);
+    UpdateUserAndFuncG(0, kDownloadGroup);
   } else {
-    DeleteUserAndFuncG(0, kGroup);
+    DeleteUserAndFuncG(0, kDownloadGroup);
   }
 
   EXPECT_EQ(Staged(), c.staged);
@@ -204,7 +204,7 @@ MDG_CASES_ON_BOTH_BACKENDS(Kinds, ChangeKindTest, kChangeKindCases);
 
 TEST_P(CredentialDownloadTest, StagingStatementIsLoggedWithItsValues) {
   env.host->computer_name = "O'Brien";
-  UpdateUserCredentialsInMDG(kChangeAdd, kController, 3, kGroup);
+  UpdateUserCredentialsInMDG(kChangeAdd, kDownloadController, 3, kDownloadGroup);
   EXPECT_THAT(
       env.LogLines(),
       Contains("Inserting into MDGTempTransactionSets table: INSERT INTO MDGTempTransactionSets "
@@ -220,7 +220,7 @@ TEST_P(CredentialDownloadTest, StagingStatementIsLoggedWithItsValues) {
 
 TEST_P(CredentialDownloadTest, GroupWithoutOwnCredentialsStagesNothing) {
   env.connection->ResetStats();
-  UpdateUserCredentialsInMDG(kChangeAdd, kController, 3, 14);  // no credential holds it
+  UpdateUserCredentialsInMDG(kChangeAdd, kDownloadController, 3, 14);  // no credential holds it
   EXPECT_EQ(Staged(), Rows{});
   EXPECT_EQ(Stored(), Rows{});
   EXPECT_EQ(env.connection->stats().calls, 1u);  // only the question whether it has any
@@ -233,7 +233,7 @@ TEST_P(CredentialDownloadTest, StatementsDoNotGrowWithTheNumberOfCredentials) {
     env.owner().Execute("DELETE FROM MDGTempTransactionSets");
     env.owner().Execute("DELETE FROM PanelCredentialZones");
     env.connection->ResetStats();
-    UpdateUserCredentialsInMDG(kChangeAdd, kController, 3, kGroup);
+    UpdateUserCredentialsInMDG(kChangeAdd, kDownloadController, 3, kDownloadGroup);
     OptimizeTranactions();
     return env.connection->stats().statements;
   };
@@ -250,7 +250,7 @@ TEST_P(CredentialDownloadTest, StatementsDoNotGrowWithTheNumberOfCredentials) {
 TEST_P(CredentialDownloadTest, TransactionIsRecordedEvenWhenNoCredentialQualifies) {
   env.owner().Execute("UPDATE UserCredentials SET HostIsActivated = 0 WHERE CredentialID = 6");
 
-  UpdateUserCredentialsInFG(kChangeAdd, kController, kGroup);
+  UpdateUserCredentialsInFG(kChangeAdd, kDownloadController, kDownloadGroup);
 
   EXPECT_EQ(Queued(), Rows{});
   EXPECT_EQ(env.host->CallsTo("BeginTran").size(), 1u);
@@ -274,7 +274,7 @@ void FailAfterTheSiteRows(db::Connection& conn) {
 TEST_P(CredentialDownloadTest, FailedRowLeavesNothingQueuedUnderAnUnclosedTransaction) {
   FailAfterTheSiteRows(*env.connection);
 
-  UpdateUserCredentialsInFG(kChangeAdd, kController, kGroup);
+  UpdateUserCredentialsInFG(kChangeAdd, kDownloadController, kDownloadGroup);
 
   EXPECT_EQ(Queued(), Rows{});
   EXPECT_EQ(Stored(), Rows{});
@@ -293,7 +293,7 @@ TEST_P(CredentialDownloadTest, ASaveThatFailsHasWrittenEveryLogLineByTheErrorRep
   env.host->on_log_error = [&] { at_report = env.LogLines(); };
   {
     const LogFileHold save;
-    UpdateUserCredentialsInFG(kChangeAdd, kController, kGroup);
+    UpdateUserCredentialsInFG(kChangeAdd, kDownloadController, kDownloadGroup);
     ASSERT_EQ(env.host->CallsTo("LogError").size(), 1u);
     EXPECT_THAT(at_report, Contains("After executing 'SL_MDG_BatchCreatePanelCredentialZone_FG'"));
     EXPECT_THAT(at_report,

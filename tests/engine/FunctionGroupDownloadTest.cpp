@@ -21,8 +21,8 @@ using ::testing::ElementsAreArray;
 using ::testing::Not;
 using testing::Rows;
 
-constexpr Long kGroup = 12;
-constexpr Long kController = 5;
+using testing::kDownloadController;
+using testing::kDownloadGroup;
 
 // Function group 40 with extension 400 ("12") extended to group 12 on
 // controller 5.
@@ -35,7 +35,7 @@ class FunctionGroupDownloadSite : public testing::OnBackend<Param> {
     testing::OnBackend<Param>::SetUp();
     if (this->IsSkipped()) return;
     testing::SiteBuilder(env.owner())
-        .Controller(kController, {.portAddr = 1, .xAddr = 2, .dtAddr = 3, .mazPool = 64})
+        .Controller(kDownloadController, {.portAddr = 1, .xAddr = 2, .dtAddr = 3, .mazPool = 64})
         .MasterDoorGroup(12, "Lobby", {})
         .FunctionGroup(40, "Night staff");
     AddExtension(400, "12");
@@ -48,7 +48,7 @@ class FunctionGroupDownloadSite : public testing::OnBackend<Param> {
         .ExtensionFunction(id * 10, id, 12, 1);
   }
   void MapFunctionGroup40(int index) {
-    testing::SiteBuilder(env.owner()).FunctionGroupIndex(40, kController, index);
+    testing::SiteBuilder(env.owner()).FunctionGroupIndex(40, kDownloadController, index);
   }
   // Other function groups hold the indexes 1..n on the controller.
   void OthersHold(int n) {
@@ -133,7 +133,7 @@ TEST_P(AllocationTest, AddingAnExtensionUsesOrAllocatesTheIndex) {
   OthersHold(c.others_hold);
   if (c.own_index >= 0) MapFunctionGroup40(c.own_index);
 
-  UpdateFunctionGroups(kChangeAdd, kController, 3, kGroup);
+  UpdateFunctionGroups(kChangeAdd, kDownloadController, 3, kDownloadGroup);
 
   EXPECT_EQ(MappingsOf40(), c.mappings_of_40);
   EXPECT_EQ(ExtensionZones(), c.extension_zones);
@@ -156,7 +156,7 @@ TEST_P(AllocationTest, AddingAnExtensionUsesOrAllocatesTheIndex) {
 MDG_CASES_ON_BOTH_BACKENDS(Indexes, AllocationTest, kAllocationCases);
 
 TEST_P(FunctionGroupDownloadTest, GroupWithoutExtensionsTakesNoTransaction) {
-  UpdateFunctionGroups(kChangeAdd, kController, 3, 13);
+  UpdateFunctionGroups(kChangeAdd, kDownloadController, 3, 13);
   EXPECT_EQ(env.host->CallsTo("BeginTran").size(), 0u);
   EXPECT_THAT(State().TransactionIDs.items(), ElementsAreArray({-1}));
 }
@@ -180,7 +180,7 @@ TEST_P(FunctionGroupDownloadTest, ADeletionWithoutItsParameterStopsTheDownload) 
         return testing::SiteProcedure("sp_FetchFunctionGroupExtension")(conn, args, out);
       }));
 
-  UpdateFunctionGroups(kChangeRemove, kController, 2, kGroup);
+  UpdateFunctionGroups(kChangeRemove, kDownloadController, 2, kDownloadGroup);
 
   EXPECT_EQ(Queued(), Rows{});
   EXPECT_EQ(ExtensionZones(), stored);
@@ -211,7 +211,7 @@ TEST_P(FunctionGroupDownloadTest, AMappingRowWithIndex0IsPassedOverEverywhere) {
     MapFunctionGroup40(7);
     ResetTransactionIDs();
 
-    UpdateFunctionGroups(c.change, kController, 3, kGroup);
+    UpdateFunctionGroups(c.change, kDownloadController, 3, kDownloadGroup);
 
     EXPECT_EQ(MappingsOf40(), (Rows{"0", "7"})) << "no index is allocated";
     EXPECT_EQ(env.RowsOf("SELECT ControllerID, DeviceType, DeviceID FROM TransactionSets"),
@@ -223,7 +223,7 @@ TEST_P(FunctionGroupDownloadTest, AMappingRowWithIndex0IsPassedOverEverywhere) {
 TEST_P(FunctionGroupDownloadTest, ARemovalWithOnlyAnIndex0RowQueuesNothing) {
   MapFunctionGroup40(0);
 
-  UpdateFunctionGroups(kChangeRemove, kController, 3, kGroup);
+  UpdateFunctionGroups(kChangeRemove, kDownloadController, 3, kDownloadGroup);
 
   EXPECT_EQ(Queued(), Rows{});
   EXPECT_THAT(State().TransactionIDs.items(), ElementsAreArray({-1}));
@@ -242,7 +242,7 @@ TEST_P(FunctionGroupDownloadTest, ADownloadThatStopsPartWayKeepsNothing) {
         return testing::SiteProcedure("sp_CreatePanelFunctionGroupExtensionZone")(conn, args, out);
       }));
 
-  UpdateFunctionGroups(kChangeAdd, kController, 3, kGroup);
+  UpdateFunctionGroups(kChangeAdd, kDownloadController, 3, kDownloadGroup);
 
   EXPECT_EQ(Queued(), Rows{});
   EXPECT_EQ(ExtensionZones(), Rows{});

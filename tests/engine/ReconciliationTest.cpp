@@ -16,8 +16,8 @@ using testing::EngineFixture;
 using testing::Rows;
 using testing::SiteBuilder;
 
-constexpr Long kGroup = 5;  // the edited master door group
-constexpr Long kOther = 6;  // another master door group
+constexpr Long kEditedGroup = 5;  // the edited master door group
+constexpr Long kOther = 6;        // another master door group
 
 // A master access zone in use before the change.
 struct ZoneInUse {
@@ -40,11 +40,11 @@ class ZoneSite {
         .DoorGroup(10, "A", {{7, 2}, {7, 4}})
         .DoorGroup(11, "B", {{7, 6}})
         .DoorGroup(12, "C", {{12, 9}})
-        .MasterDoorGroup(kGroup, "Edited", {})
+        .MasterDoorGroup(kEditedGroup, "Edited", {})
         .MasterDoorGroup(kOther, "Other", {})
         .Credential(100, {.user = 1})
-        .CredentialFunction(100, 1, kGroup);
-    env.component.id = kGroup;
+        .CredentialFunction(100, 1, kEditedGroup);
+    env.component.id = kEditedGroup;
     State().NewMDG = false;
   }
 
@@ -56,9 +56,9 @@ class ZoneSite {
   // Builds both snapshots of the edited group as the save does: before from
   // the database, after from the door group list.
   void Snapshots(const std::string& afterList, bool tag = false) {
-    ASSERT_TRUE(BuildBeforeMasterAccessZone(kGroup));
+    ASSERT_TRUE(BuildBeforeMasterAccessZone(kEditedGroup));
     State().AfterDGListEmpty = afterList.empty();
-    ASSERT_TRUE(BuildAfterMasterAccessZone(true, afterList, tag, false, kGroup));
+    ASSERT_TRUE(BuildAfterMasterAccessZone(true, afterList, tag, false, kEditedGroup));
   }
 
   // Zones in use or holding slots: "controller:index:SAZ1..SAZ8:tag:used".
@@ -156,7 +156,7 @@ void RunCase(const Case& c, db::Backend backend) {
   for (const ZoneInUse& z : c.before) site.Use(7, z);
   site.Snapshots(c.afterList, c.tag);
 
-  EXPECT_TRUE(SetMasterAccessZoneData(kGroup, false));
+  EXPECT_TRUE(SetMasterAccessZoneData(kEditedGroup, false));
   EXPECT_EQ(site.Zones(), c.zones);
   EXPECT_EQ(site.Links(), c.links);
   EXPECT_EQ(site.Commands("TransactionSets"), c.commands);
@@ -171,7 +171,7 @@ void RunCase(const Case& c, db::Backend backend) {
 TEST_P(ReconciliationTest, SettlesEachControllersZone) {
   const Case cases[] = {
       {"keep: the old zone holds the same zones and flags",
-       {{1, {4, 2}, {kGroup}}},
+       {{1, {4, 2}, {kEditedGroup}}},
        "10",
        false,
        {"7:1:4,2,0,0,0,0,0,0:0:1"},
@@ -181,7 +181,7 @@ TEST_P(ReconciliationTest, SettlesEachControllersZone) {
        nullptr,
        {Kept("7:1")}},
       {"share: another group's zone holds the same zones and flags",
-       {{1, {2, 4}, {kGroup}}, {2, {6, 2, 4}, {kOther}}},
+       {{1, {2, 4}, {kEditedGroup}}, {2, {6, 2, 4}, {kOther}}},
        "10,11",
        false,
        {"7:2:6,2,4,0,0,0,0,0:0:1"},
@@ -191,7 +191,7 @@ TEST_P(ReconciliationTest, SettlesEachControllersZone) {
        nullptr,
        {Queued(7, "7:1")}},
       {"share needs the same Tag: the old zone is rewritten instead",
-       {{1, {2, 4}, {kGroup}}, {2, {2, 4, 6}, {kOther}, 1}},
+       {{1, {2, 4}, {kEditedGroup}}, {2, {2, 4, 6}, {kOther}, 1}},
        "10,11",
        false,
        {"7:1:2,4,6,0,0,0,0,0:0:1", "7:2:2,4,6,0,0,0,0,0:1:1"},
@@ -201,7 +201,7 @@ TEST_P(ReconciliationTest, SettlesEachControllersZone) {
        nullptr,
        {Rewritten("7:1"), Queued(7, "7:1")}},
       {"rewrite: no other group uses the old zone",
-       {{1, {2, 4}, {kGroup}}},
+       {{1, {2, 4}, {kEditedGroup}}},
        "10,11",
        false,
        {"7:1:2,4,6,0,0,0,0,0:0:1"},
@@ -211,7 +211,7 @@ TEST_P(ReconciliationTest, SettlesEachControllersZone) {
        nullptr,
        {Rewritten("7:1"), Queued(7, "7:1")}},
       {"rewrite: only the Tag changes",
-       {{1, {2, 4}, {kGroup}}},
+       {{1, {2, 4}, {kEditedGroup}}},
        "10",
        true,
        {"7:1:2,4,0,0,0,0,0,0:1:1"},
@@ -221,7 +221,7 @@ TEST_P(ReconciliationTest, SettlesEachControllersZone) {
        nullptr,
        {Rewritten("7:1"), Queued(7, "7:1")}},
       {"claim: the old zone is shared, so a free one is taken",
-       {{1, {2, 4}, {kGroup, kOther}}},
+       {{1, {2, 4}, {kEditedGroup, kOther}}},
        "10,11",
        false,
        {"7:1:2,4,0,0,0,0,0,0:0:1", "7:2:2,4,6,0,0,0,0,0:0:1"},
@@ -249,7 +249,7 @@ TEST_P(ReconciliationTest, SettlesEachControllersZone) {
 TEST_P(ReconciliationTest, SecondPassFreesOnlyZonesNoOtherGroupUses) {
   const Case cases[] = {
       {"the old zone is the group's alone",
-       {{1, {2, 4}, {kGroup}}},
+       {{1, {2, 4}, {kEditedGroup}}},
        "12",
        false,
        {"12:1:9,0,0,0,0,0,0,0:0:1"},
@@ -259,7 +259,7 @@ TEST_P(ReconciliationTest, SecondPassFreesOnlyZonesNoOtherGroupUses) {
        nullptr,
        {Queued(12, "12:1"), Claimed("12:1"), Queued(7, "7:1")}},
       {"another group shares the old zone",
-       {{1, {2, 4}, {kGroup, kOther}}},
+       {{1, {2, 4}, {kEditedGroup, kOther}}},
        "12",
        false,
        {"7:1:2,4,0,0,0,0,0,0:0:1", "12:1:9,0,0,0,0,0,0,0:0:1"},
@@ -280,7 +280,7 @@ TEST_P(ReconciliationTest, NewGroupGetsItsZonesButNoCredentialWork) {
   State().NewMDG = true;
   site.Snapshots("10,12");
 
-  EXPECT_TRUE(SetMasterAccessZoneData(kGroup, false));
+  EXPECT_TRUE(SetMasterAccessZoneData(kEditedGroup, false));
   EXPECT_EQ(site.Zones(), (Rows{"7:1:2,4,0,0,0,0,0,0:0:1", "12:1:9,0,0,0,0,0,0,0:0:1"}));
   EXPECT_EQ(site.Links(), (Rows{"5:12:1", "5:7:1"}));
   EXPECT_EQ(site.Commands("TransactionSets"),
@@ -297,12 +297,12 @@ TEST_P(ReconciliationTest, NewGroupGetsItsZonesButNoCredentialWork) {
 // the caller's to roll back; nothing goes to the controller.
 TEST_P(ReconciliationTest, AnExhaustedControllerStopsTheChange) {
   ZoneSite site(GetParam());
-  site.Use(7, {1, {2, 4}, {kGroup, kOther}});
+  site.Use(7, {1, {2, 4}, {kEditedGroup, kOther}});
   site.Use(7, {2, {9}, {kOther}});
   site.Use(7, {3, {4}, {kOther}});
   site.Snapshots("10,11");
 
-  EXPECT_FALSE(SetMasterAccessZoneData(kGroup, false));
+  EXPECT_FALSE(SetMasterAccessZoneData(kEditedGroup, false));
   ASSERT_EQ(site.env.host->errors.size(), 2u);
   const ErrorInfo& e = site.env.host->errors[0];
   EXPECT_EQ(e.number, -2147220204);
@@ -324,11 +324,11 @@ TEST_P(ReconciliationTest, AnExhaustedControllerStopsTheChange) {
 // each examined before-entry by three tenths; texts name the controller.
 TEST_P(ReconciliationTest, ReportsProgressPerControllerAndLetsEventsRun) {
   ZoneSite site(GetParam());
-  site.Use(7, {1, {2, 4}, {kGroup}});
-  site.Use(12, {1, {9}, {kGroup}});
+  site.Use(7, {1, {2, 4}, {kEditedGroup}});
+  site.Use(12, {1, {9}, {kEditedGroup}});
   site.Snapshots("10,11");  // stays on 7 (rewritten), leaves 12
 
-  EXPECT_TRUE(SetMasterAccessZoneData(kGroup, true));
+  EXPECT_TRUE(SetMasterAccessZoneData(kEditedGroup, true));
   EXPECT_EQ(site.env.progress.texts, (Rows{"GRS(2820,North)", "GRS(2821,South)"}));
   EXPECT_EQ(site.env.progress.increments, (std::vector<Long>{500000, 150000, 150000}));
   EXPECT_EQ(site.env.EventsLetRun(), 5);
@@ -340,13 +340,13 @@ TEST_P(ReconciliationTest, ProgressIncrementsRoundHalfToEven) {
   std::vector<testing::ZoneRef> everywhere;
   for (long c = 101; c <= 164; ++c) {
     site.Site().Controller(c, {.mazPool = 1});
-    site.Use(c, {1, {2}, {kGroup}});
+    site.Use(c, {1, {2}, {kEditedGroup}});
     everywhere.push_back({c, 1});
   }
   site.Site().DoorGroup(20, "Everywhere", everywhere);
   site.Snapshots("20");
 
-  EXPECT_TRUE(SetMasterAccessZoneData(kGroup, true));
+  EXPECT_TRUE(SetMasterAccessZoneData(kEditedGroup, true));
   std::vector<Long> expected(64, 7812);
   expected.insert(expected.end(), 64, 4688);
   EXPECT_EQ(site.env.progress.increments, expected);
@@ -354,9 +354,9 @@ TEST_P(ReconciliationTest, ProgressIncrementsRoundHalfToEven) {
 
 TEST_P(ReconciliationTest, WithoutProgressNothingIsShown) {
   ZoneSite site(GetParam());
-  site.Use(7, {1, {2, 4}, {kGroup}});
+  site.Use(7, {1, {2, 4}, {kEditedGroup}});
   site.Snapshots("12");
-  EXPECT_TRUE(SetMasterAccessZoneData(kGroup, false));
+  EXPECT_TRUE(SetMasterAccessZoneData(kEditedGroup, false));
   EXPECT_TRUE(site.env.progress.texts.empty());
   EXPECT_TRUE(site.env.progress.increments.empty());
   EXPECT_EQ(site.env.EventsLetRun(), 0);

@@ -10,8 +10,6 @@
 namespace mdg::hostapp {
 namespace {
 
-constexpr Long kType = 44;
-
 // The ID of a process that has ended.
 long long DeadProcessId() {
   const pid_t child = ::fork();
@@ -27,7 +25,8 @@ class ComponentLockTest : public ::testing::Test {
     host_.AddOperator(8, "Jones");
   }
   // The holder texts when someone else holds the lock, or "free".
-  static std::string SeenBy(HostClient& client, Long id, Long type = kType) {
+  static std::string SeenBy(HostClient& client, Long id,
+                            Long type = kMasterDoorGroupComponentType) {
     std::string holder = "unset", detail = "unset";
     if (!client.ComponentIsLocked(type, id, holder, detail)) return "free";
     return holder + " / " + detail;
@@ -48,17 +47,18 @@ TEST_F(ComponentLockTest, OnlySomeoneElseSeesTheLock) {
   // second process): someone else too. Host names ignore case.
   auto smith_again = host_.LogOn("Smith", "ws-1");
 
-  smith->LockComponent(kType, 12);
+  smith->LockComponent(kMasterDoorGroupComponentType, 12);
   struct Case {
     HostClient* client;
     Long type, id;
     const char* expected;
   } cases[] = {
-      {jones.get(), kType, 12, "Operator Smith / Workstation WS-1"},
-      {smith_elsewhere.get(), kType, 12, "Operator Smith / Workstation WS-1"},
-      {smith.get(), kType, 12, "free"},
-      {smith_again.get(), kType, 12, "Operator Smith / Workstation WS-1"},
-      {jones.get(), kType, 13, "free"},
+      {jones.get(), kMasterDoorGroupComponentType, 12, "Operator Smith / Workstation WS-1"},
+      {smith_elsewhere.get(), kMasterDoorGroupComponentType, 12,
+       "Operator Smith / Workstation WS-1"},
+      {smith.get(), kMasterDoorGroupComponentType, 12, "free"},
+      {smith_again.get(), kMasterDoorGroupComponentType, 12, "Operator Smith / Workstation WS-1"},
+      {jones.get(), kMasterDoorGroupComponentType, 13, "free"},
       {jones.get(), 45, 12, "free"},
   };
   for (const auto& c : cases) {
@@ -70,21 +70,21 @@ TEST_F(ComponentLockTest, OnlySomeoneElseSeesTheLock) {
 TEST_F(ComponentLockTest, ReleasedOnlyByItsHolder) {
   auto smith = host_.LogOn("Smith", "WS-1");
   auto jones = host_.LogOn("Jones", "WS-2");
-  smith->LockComponent(kType, 12);
+  smith->LockComponent(kMasterDoorGroupComponentType, 12);
 
   try {
-    jones->LockComponent(kType, 12);
+    jones->LockComponent(kMasterDoorGroupComponentType, 12);
     ADD_FAILURE() << "a second holder took the lock";
   } catch (const VbError& e) {
     EXPECT_EQ(e.number(), hosterr::kComponentLocked);
   }
-  jones->ReleaseComponent(kType, 12);
+  jones->ReleaseComponent(kMasterDoorGroupComponentType, 12);
   EXPECT_EQ(SeenBy(*jones, 12), "Operator Smith / Workstation WS-1");
 
-  smith->LockComponent(kType, 12);  // taking it again is harmless
-  smith->ReleaseComponent(kType, 12);
+  smith->LockComponent(kMasterDoorGroupComponentType, 12);  // taking it again is harmless
+  smith->ReleaseComponent(kMasterDoorGroupComponentType, 12);
   EXPECT_EQ(SeenBy(*jones, 12), "free");
-  jones->LockComponent(kType, 12);
+  jones->LockComponent(kMasterDoorGroupComponentType, 12);
   EXPECT_EQ(SeenBy(*smith, 12), "Operator Jones / Workstation WS-2");
 }
 
@@ -94,21 +94,21 @@ TEST_F(ComponentLockTest, ReleasedOnlyByItsHolder) {
 TEST_F(ComponentLockTest, BelongsToTheClientObjectThatTookIt) {
   auto first = host_.LogOn("Smith", "WS-1");
   auto second = host_.LogOn("Smith", "WS-1");
-  first->LockComponent(kType, 12);
+  first->LockComponent(kMasterDoorGroupComponentType, 12);
 
   EXPECT_EQ(SeenBy(*second, 12), "Operator Smith / Workstation WS-1");
   try {
-    second->LockComponent(kType, 12);
+    second->LockComponent(kMasterDoorGroupComponentType, 12);
     ADD_FAILURE() << "a second client object took the lock";
   } catch (const VbError& e) {
     EXPECT_EQ(e.number(), hosterr::kComponentLocked);
   }
-  second->ReleaseComponent(kType, 12);
+  second->ReleaseComponent(kMasterDoorGroupComponentType, 12);
   EXPECT_EQ(SeenBy(*second, 12), "Operator Smith / Workstation WS-1");
   EXPECT_EQ(SeenBy(*first, 12), "free");
 
-  first->ReleaseComponent(kType, 12);
-  second->LockComponent(kType, 12);
+  first->ReleaseComponent(kMasterDoorGroupComponentType, 12);
+  second->LockComponent(kMasterDoorGroupComponentType, 12);
   EXPECT_EQ(SeenBy(*first, 12), "Operator Smith / Workstation WS-1");
 }
 
@@ -116,7 +116,7 @@ TEST_F(ComponentLockTest, ClientGoingAwayReleasesItsLocks) {
   auto jones = host_.LogOn("Jones", "WS-2");
   {
     auto smith = host_.LogOn("Smith", "WS-1");
-    smith->LockComponent(kType, 12);
+    smith->LockComponent(kMasterDoorGroupComponentType, 12);
     EXPECT_EQ(SeenBy(*jones, 12), "Operator Smith / Workstation WS-1");
   }
   EXPECT_EQ(SeenBy(*jones, 12), "free");
@@ -167,16 +167,17 @@ TEST_F(ComponentLockTest, AHolderThatHasGoneIsTakenOverWithAnAuditEntry) {
     host_.site.owner().Execute(
         "INSERT INTO HostComponentLocks (ComponentType, ComponentID, OperatorName,"
         " WorkstationName, SessionID) VALUES (?, ?, 'Jones', ?, ?)",
-        {db::Value(kType), db::Value(id), db::Value(c.workstation), db::Value(session)});
+        {db::Value(kMasterDoorGroupComponentType), db::Value(id), db::Value(c.workstation),
+         db::Value(session)});
 
     if (c.reason == nullptr) {
       EXPECT_EQ(SeenBy(*smith, id), std::string("Operator Jones / Workstation ") + c.workstation);
-      EXPECT_THROW(smith->LockComponent(kType, id), VbError);
+      EXPECT_THROW(smith->LockComponent(kMasterDoorGroupComponentType, id), VbError);
       EXPECT_EQ(TakeoversOf(id), 0);
       continue;
     }
     EXPECT_EQ(SeenBy(*smith, id), "free");
-    smith->LockComponent(kType, id);
+    smith->LockComponent(kMasterDoorGroupComponentType, id);
     auto jones = host_.LogOn("Jones", "WS-2");
     EXPECT_EQ(SeenBy(*jones, id), "Operator Smith / Workstation WS-1");
     auto entry = host_.site.owner().Query(

@@ -18,7 +18,6 @@
 namespace mdg::hostapp {
 namespace {
 
-constexpr Long kType = 44;
 constexpr Long kGroup = 5;
 
 std::vector<long> Ids(db::Recordset rs, const char* column) {
@@ -48,7 +47,7 @@ class SessionEndTest : public testing::OnBothBackends {
         .FunctionGroupExtension(300, 30, "1")
         .ExtensionFunction(3000, 300, kGroup, 1);
     smith_ = host_->LogOn("Smith", "WS-1");
-    smith_->LockComponent(kType, kGroup);
+    smith_->LockComponent(kMasterDoorGroupComponentType, kGroup);
     smith_component_ = host_->site.OpenInRole();
     smith_component_->Call("SL_MDG_LockMasterDoorGroupCredentials", {kGroup, "Smith", "WS-1"});
     smith_component_->Call("SL_MDG_LockMasterDoorGroupFGs", {kGroup, "Smith", "WS-1"});
@@ -59,7 +58,9 @@ class SessionEndTest : public testing::OnBothBackends {
   // What Jones at WS-2 sees held by someone else.
   std::string ComponentSeenByJones() {
     std::string holder, detail;
-    return jones_->ComponentIsLocked(kType, kGroup, holder, detail) ? holder : "free";
+    return jones_->ComponentIsLocked(kMasterDoorGroupComponentType, kGroup, holder, detail)
+               ? holder
+               : "free";
   }
   std::vector<long> CredentialsSeenByJones() {
     return Ids(jones_component_->Call("SL_MDG_AreMasterDoorGroupUserCredentialsLocked",
@@ -105,7 +106,7 @@ TEST_P(SessionEndTest, ALockHolderWhoseConnectionEndsIsTakenOverAtOnce) {
   EXPECT_EQ(CredentialsSeenByJones(), std::vector<long>{});
   EXPECT_EQ(FunctionGroupsSeenByJones(), std::vector<long>{});
 
-  jones_->LockComponent(kType, kGroup);
+  jones_->LockComponent(kMasterDoorGroupComponentType, kGroup);
   jones_component_->Call("SL_MDG_LockMasterDoorGroupCredentials", {kGroup, "Jones", "WS-2"});
   jones_component_->Call("SL_MDG_LockMasterDoorGroupFGs", {kGroup, "Jones", "WS-2"});
   EXPECT_EQ(host_->Count("SELECT count(*) AS n FROM CredentialLocks WHERE SessionID = ?",

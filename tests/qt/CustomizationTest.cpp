@@ -101,7 +101,7 @@ void SendMouseAt(QWidget* target, QEvent::Type type, QPoint global) {
   QCoreApplication::sendEvent(target, &event);
 }
 
-void SendMouse(QWidget* target, QEvent::Type type, QPoint at) {
+void SendDeviceMouse(QWidget* target, QEvent::Type type, QPoint at) {
   SendMouseAt(target, type, target->mapToGlobal(at));
 }
 
@@ -143,8 +143,8 @@ TEST_F(CustomizationTest, TheModeLaysTheHandlesOverTheClickedControlInsteadOfAct
 
   // A label is selected by a click on it.
   QWidget* label = Window().WidgetFor(form.C().lblName);
-  SendMouse(label, QEvent::MouseButtonPress, {5, 5});
-  SendMouse(label, QEvent::MouseButtonRelease, {5, 5});
+  SendDeviceMouse(label, QEvent::MouseButtonPress, {5, 5});
+  SendDeviceMouse(label, QEvent::MouseButtonRelease, {5, 5});
   EXPECT_EQ(form.Handles().Attached(), &form.C().lblName);
   EXPECT_EQ(Frame()->geometry(), label->geometry().adjusted(-3, -3, 3, 3));
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "TestForm.h"
+#include "platform/ui/KeyCodes.h"
 #include "qt/FormWindow.h"
 #include "qt/ListViewModel.h"
 #include "qt/QtUi.h"
@@ -24,8 +25,6 @@ namespace mdg {
 namespace {
 
 using testing::TestForm;
-
-constexpr Integer kEscape = 27;
 
 void SendKey(QWidget* target, int key, const QString& text = {},
              Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -134,9 +133,9 @@ TEST_F(FormWindowTest, AFormThatPreviewsKeysSeesThemFirstAndMayDiscardThem) {
     std::vector<Integer> form_keys;
     std::vector<Integer> box_keys;
   } cases[] = {
-      {"no preview", false, kEscape, {}, {kEscape}},
-      {"preview, key kept", true, 0, {kEscape}, {kEscape}},
-      {"preview, key discarded", true, kEscape, {kEscape}, {}},
+      {"no preview", false, kKeyEscape, {}, {kKeyEscape}},
+      {"preview, key kept", true, 0, {kKeyEscape}, {kKeyEscape}},
+      {"preview, key discarded", true, kKeyEscape, {kKeyEscape}, {}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);

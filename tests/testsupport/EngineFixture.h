@@ -44,6 +44,10 @@
 
 namespace mdg::testing {
 
+// The master door group and the controller of the download tests' sites.
+inline constexpr Long kDownloadGroup = 12;
+inline constexpr Long kDownloadController = 5;
+
 // A progress display that keeps what it is told, in order.
 class RecordingProgress : public IProgressSink {
  public:
