@@ -18,6 +18,15 @@ function(mdg_layer target folder)
   endif()
 endfunction()
 
+# mdg_unoptimized(<target>)
+# Compiles the target's own sources without optimisation, whatever the build
+# type: test code. The code under test is in the libraries, which keep the
+# build type's flags; optimising GoogleTest's expansions took about half of a
+# test source's compile time and made no test faster.
+function(mdg_unoptimized target)
+  target_compile_options(${target} PRIVATE -O0)
+endfunction()
+
 # Every test program, and the race test, keep and copy their server cluster
 # here (see tests/testsupport/PostgresServer.h).
 set(MDG_PG_CLUSTER_CACHE_ENV "MDG_PG_CLUSTER_CACHE=${CMAKE_BINARY_DIR}/pg-clusters")
@@ -35,6 +44,7 @@ function(mdg_test name folder)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  mdg_unoptimized(${name})
   # The framework's headers cost seconds in every test source; parsed once
   # per executable, with that executable's own flags.
   if(MDG_TEST_PCH AND ARG_PCH_FROM)

@@ -9,6 +9,7 @@
 // `ends_transaction`.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,6 +19,10 @@
 #include "platform/db/Recordset.h"
 
 namespace mdg::db {
+
+// The prepared statements a driver keeps for reuse; past this it forgets
+// them all and prepares again.
+inline constexpr std::size_t kMaxCachedStatements = 256;
 
 enum class Backend { kSqlite, kPostgres };
 

@@ -40,7 +40,6 @@ namespace mdg::db {
 
 namespace {
 
-constexpr std::size_t kMaxCachedStatements = 256;
 // The site's write lock: every writer takes it at its transaction's start.
 constexpr const char* kWriteLock = "SELECT pg_advisory_xact_lock(7170388, 1)";
 // The class of the session locks; keys are 32-bit.

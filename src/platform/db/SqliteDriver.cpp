@@ -16,8 +16,6 @@ namespace mdg::db {
 
 namespace {
 
-constexpr std::size_t kMaxCachedStatements = 256;
-
 // Creates a missing database file readable and writable by its owner only,
 // before SQLite creates it with the process's default mode. SQLite gives its
 // journal, WAL and shared-memory files the database file's mode, so they
