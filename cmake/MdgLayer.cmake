@@ -1,3 +1,43 @@
+# mdg_batched(<target>)
+# With MDG_UNITY_BUILD, compiles the target's .cpp sources in batches of
+# eight, one compiler run per batch: the headers they share are parsed, and
+# their templates instantiated, once per batch. Each batch is a generated
+# source that includes its sources by their path relative to it. (CMake's own
+# unity build names them by absolute path, which differs from clone to clone,
+# so the compiler cache would never find a batch another clone compiled.)
+# The sources stay in the target, marked as headers, and a change to one of
+# them recompiles its batch.
+function(mdg_batched target)
+  if(NOT MDG_UNITY_BUILD)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  set(dir "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${target}.dir/batches")
+  set(batches "")
+  set(text "")
+  set(count 0)
+  list(LENGTH sources left)
+  foreach(source IN LISTS sources)
+    file(RELATIVE_PATH relative "${dir}" "${source}")
+    string(APPEND text "#include \"${relative}\"\n")
+    math(EXPR count "${count} + 1")
+    math(EXPR left "${left} - 1")
+    if(count EQUAL 8 OR left EQUAL 0)
+      list(LENGTH batches index)
+      set(batch "${dir}/batch_${index}.cpp")
+      # Written only when its text changes, so an unchanged batch is not
+      # recompiled.
+      file(CONFIGURE OUTPUT "${batch}" CONTENT "${text}" @ONLY)
+      list(APPEND batches "${batch}")
+      set(text "")
+      set(count 0)
+    endif()
+  endforeach()
+  set_source_files_properties(${sources} PROPERTIES HEADER_FILE_ONLY ON)
+  target_sources(${target} PRIVATE ${batches})
+endfunction()
+
 # mdg_layer(<target> <folder> [DEPS <targets>...])
 # One static library per layer, from every .cpp under the folder. A layer
 # whose folder holds no source yet is an interface target, so the tree builds
@@ -10,6 +50,7 @@ function(mdg_layer target folder)
     target_include_directories(${target} PUBLIC
       "$<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/src>" "$<INSTALL_INTERFACE:${MDG_INSTALL_INCLUDEDIR}>")
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+    mdg_batched(${target})
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE
@@ -45,6 +86,7 @@ function(mdg_test name folder)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
   mdg_unoptimized(${name})
+  mdg_batched(${name})
   # The framework's headers cost seconds in every test source; parsed once
   # per executable, with that executable's own flags.
   if(MDG_TEST_PCH AND ARG_PCH_FROM)
