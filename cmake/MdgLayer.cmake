@@ -5,14 +5,14 @@
 # source that includes its sources by their path relative to it. (CMake's own
 # unity build names them by absolute path, which differs from clone to clone,
 # so the compiler cache would never find a batch another clone compiled.)
-# The sources stay in the target, marked as headers, and a change to one of
-# them recompiles its batch.
 function(mdg_batched target)
   if(NOT MDG_UNITY_BUILD)
     return()
   endif()
   get_target_property(sources ${target} SOURCES)
+  set(others ${sources})
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  list(FILTER others EXCLUDE REGEX "\\.cpp$")
   set(dir "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${target}.dir/batches")
   set(batches "")
   set(text "")
@@ -34,8 +34,11 @@ function(mdg_batched target)
       set(count 0)
     endif()
   endforeach()
-  set_source_files_properties(${sources} PROPERTIES HEADER_FILE_ONLY ON)
-  target_sources(${target} PRIVATE ${batches})
+  # The sources leave the target: the batches compile them, and the
+  # compiler's dependency list recompiles a batch when one of them changes.
+  # (Marking them as headers instead would mark them for every target of the
+  # folder, and a source that two targets share would be compiled by none.)
+  set_property(TARGET ${target} PROPERTY SOURCES ${others} ${batches})
 endfunction()
 
 # mdg_layer(<target> <folder> [DEPS <targets>...])
