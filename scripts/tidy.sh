@@ -16,8 +16,10 @@ for tool in "$tidy" clang++-16; do
   }
 done
 dir=$root/build-tidy
-# Configured every time (seconds), so that new sources have their commands.
-cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++-16 -DMDG_TEST_PCH=OFF >/dev/null
+# Configured every time (seconds), so that new sources have their commands;
+# each source its own (no batches).
+cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++-16 -DMDG_TEST_PCH=OFF \
+  -DMDG_UNITY_BUILD=OFF >/dev/null
 if [ -n "${MDG_BUILD_LOCK:-}" ]; then
   exec 9>>"$MDG_BUILD_LOCK"
   flock -n 9 || {
