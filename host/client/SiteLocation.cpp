@@ -64,14 +64,6 @@ fs::path ToolConfigFile() {
   return HostSettings::DefaultConfigFile("mdg.conf");
 }
 
-fs::path BuildDemoFolder() {
-#ifdef MDG_DEMO_DIR
-  return MDG_DEMO_DIR;
-#else
-  return fs::absolute("mdg-demo");
-#endif
-}
-
 fs::path DefaultSiteFile() {
   if (const char* db = Env("MDG_DB")) return db;
   const fs::path config = ToolConfigFile();
