@@ -65,8 +65,8 @@ endfunction()
 # mdg_unoptimized(<target>)
 # Compiles the target's own sources without optimisation, whatever the build
 # type: test code. The code under test is in the libraries, which keep the
-# build type's flags; optimising GoogleTest's expansions took about half of a
-# test source's compile time and made no test faster.
+# build type's flags; optimising GoogleTest's expansions took about a sixth
+# of the test sources' compile time and made no test faster.
 function(mdg_unoptimized target)
   target_compile_options(${target} PRIVATE -O0)
 endfunction()
