@@ -345,4 +345,10 @@ std::vector<SiteFinding> CheckSiteInvariants(db::Connection& conn) {
   return out.Take();
 }
 
+std::string FindingsText(const std::vector<SiteFinding>& findings) {
+  std::string text;
+  for (const SiteFinding& f : findings) text += f.code + ": " + f.message + "\n";
+  return text;
+}
+
 }  // namespace mdg::database

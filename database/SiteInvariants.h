@@ -50,4 +50,7 @@ struct SiteFinding {
 // is consistent. Raises an error when the site cannot be read.
 std::vector<SiteFinding> CheckSiteInvariants(db::Connection& conn);
 
+// The findings as `mdg verify` prints them: one "code: message" line each.
+std::string FindingsText(const std::vector<SiteFinding>& findings);
+
 }  // namespace mdg::database

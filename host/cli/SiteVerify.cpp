@@ -23,7 +23,7 @@ int VerifySite(const SiteOptions& site, std::ostream& out, Json* answer) {
     }
     (*answer)["findings"] = list;
   } else {
-    for (const database::SiteFinding& f : findings) out << f.code << ": " << f.message << "\n";
+    out << database::FindingsText(findings);
     if (findings.empty()) {
       out << "The site is consistent.\n";
     } else {

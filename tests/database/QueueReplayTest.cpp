@@ -94,7 +94,7 @@ TEST_P(QueueReplayTest, WhatTheQueueLeavesIsHeldAgainstTheSite) {
     const auto findings = ReplayQueuedCommands(site.owner());
     std::vector<std::string> codes;
     for (const SiteFinding& f : findings) codes.push_back(f.code);
-    EXPECT_EQ(codes, c.codes) << testing::FindingsText(findings);
+    EXPECT_EQ(codes, c.codes) << FindingsText(findings);
   }
 }
 
@@ -103,7 +103,7 @@ TEST_P(QueueReplayTest, FindingsNameTheControllerAndTheObject) {
   BuildSite(site.owner());
   Queue(site.owner(), {{1, 2, "ADD_CREDENTIAL", 102}, {1, 2, "MASTER_ACCESS_ZONE", 1}});
   const auto findings = ReplayQueuedCommands(site.owner());
-  ASSERT_EQ(findings.size(), 2u) << testing::FindingsText(findings);
+  ASSERT_EQ(findings.size(), 2u) << FindingsText(findings);
   EXPECT_EQ(findings[0].message,
             "the last command for credential 102 on controller 2 is ADD_CREDENTIAL, but no group "
             "stores the credential there");

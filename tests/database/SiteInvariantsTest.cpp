@@ -61,7 +61,7 @@ TEST_P(SiteInvariantsTest, AWholeSiteHasNoFindings) {
   TempSite site(GetParam());
   BuildWholeSite(site.owner());
   const auto findings = CheckSiteInvariants(site.owner());
-  EXPECT_TRUE(findings.empty()) << testing::FindingsText(findings);
+  EXPECT_TRUE(findings.empty()) << FindingsText(findings);
   // A component connection in the role may run it too.
   auto conn = site.OpenInRole();
   EXPECT_TRUE(CheckSiteInvariants(*conn).empty());
@@ -163,7 +163,7 @@ TEST_P(SiteInvariantsTest, EachBreakIsFoundUnderItsOwnCode) {
       site.owner().Execute(unchecked ? "SET session_replication_role = replica" : sql);
     }
     const auto findings = CheckSiteInvariants(site.owner());
-    EXPECT_EQ(Codes(findings), c.codes) << testing::FindingsText(findings);
+    EXPECT_EQ(Codes(findings), c.codes) << FindingsText(findings);
   }
 }
 
@@ -173,7 +173,7 @@ TEST_P(SiteInvariantsTest, FindingsNameWhatToLookAt) {
   site.owner().Execute("UPDATE ControllerMasterAccessZones SET SAZ2 = 6" + std::string(kZone11));
   site.owner().Execute("UPDATE HostTransactions SET Closed = 0");
   const auto findings = CheckSiteInvariants(site.owner());
-  ASSERT_EQ(findings.size(), 3u) << testing::FindingsText(findings);
+  ASSERT_EQ(findings.size(), 3u) << FindingsText(findings);
   EXPECT_EQ(findings[0].code, "zone-content");
   EXPECT_EQ(findings[0].message,
             "group 5 (Main) on controller 1: zone 1 (controller 1, index 1) holds"
@@ -187,7 +187,7 @@ TEST_P(SiteInvariantsTest, TheDemoSiteIsWhole) {
     SCOPED_TRACE(seed);
     TempSite site(GetParam(), testing::DemoSiteContent(seed));
     const auto findings = CheckSiteInvariants(site.owner());
-    EXPECT_TRUE(findings.empty()) << testing::FindingsText(findings);
+    EXPECT_TRUE(findings.empty()) << FindingsText(findings);
   }
 }
 

@@ -199,12 +199,6 @@ long CountRows(db::Connection& conn, std::string_view sql, const db::Args& args)
   return rs.Rows().front().front().AsLong();
 }
 
-std::string FindingsText(const std::vector<database::SiteFinding>& findings) {
-  std::string out;
-  for (const database::SiteFinding& f : findings) out += f.code + ": " + f.message + "\n";
-  return out;
-}
-
 std::vector<long> LongColumn(const db::Recordset& rs, std::string_view column) {
   db::Recordset copy(rs.Columns(), rs.Rows());
   std::vector<long> values;

@@ -22,7 +22,6 @@
 #include <utility>
 #include <vector>
 
-#include "database/SiteInvariants.h"
 #include "platform/db/Connection.h"
 
 namespace mdg::testing {
@@ -97,9 +96,6 @@ class SiteBuilder {
 
 // The number of rows a query's first column counts ("SELECT COUNT(*) ...").
 long CountRows(db::Connection& conn, std::string_view sql, const db::Args& args = {});
-
-// The site checker's findings, one "code: message" line each.
-std::string FindingsText(const std::vector<database::SiteFinding>& findings);
 // One column of every row, as numbers (NULL raises error 94).
 std::vector<long> LongColumn(const db::Recordset& rs, std::string_view column);
 
