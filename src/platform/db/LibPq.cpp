@@ -13,6 +13,11 @@ namespace {
 // The library's name with its interface version, as the package installs it.
 constexpr const char* kLibrary = "libpq.so.5";
 
+// "The PostgreSQL client library (libpq.so.5) " followed by what is wrong.
+std::string Unusable(const std::string& what) {
+  return std::string("The PostgreSQL client library (") + kLibrary + ") " + what;
+}
+
 struct Loaded {
   LibPq api;
   std::string error;  // why it could not be loaded; empty once it is
@@ -23,15 +28,15 @@ Loaded Load() {
   void* handle = ::dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     const char* why = ::dlerror();
-    loaded.error = std::string("The PostgreSQL client library (") + kLibrary +
-                   ") could not be loaded: " + (why != nullptr ? why : "not found");
+    loaded.error =
+        Unusable(std::string("could not be loaded: ") + (why != nullptr ? why : "not found"));
     return loaded;
   }
   // Kept loaded for the life of the process.
-#define MDG_LIBPQ_RESOLVE(name)                                                                  \
-  loaded.api.name = reinterpret_cast<decltype(&::name)>(::dlsym(handle, #name));                 \
-  if (loaded.api.name == nullptr && loaded.error.empty()) {                                      \
-    loaded.error = std::string("The PostgreSQL client library (") + kLibrary + ") lacks " #name; \
+#define MDG_LIBPQ_RESOLVE(name)                                                  \
+  loaded.api.name = reinterpret_cast<decltype(&::name)>(::dlsym(handle, #name)); \
+  if (loaded.api.name == nullptr && loaded.error.empty()) {                      \
+    loaded.error = Unusable("lacks " #name);                                     \
   }
   MDG_LIBPQ_FUNCTIONS(MDG_LIBPQ_RESOLVE)
 #undef MDG_LIBPQ_RESOLVE
