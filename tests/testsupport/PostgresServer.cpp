@@ -243,6 +243,11 @@ bool PostgresServer::Start(std::string& why) {
 }
 
 void PostgresServer::Stop() {
+  {
+    const std::lock_guard<std::mutex> lock(admin_mutex_);
+    PQfinish(admin_);
+    admin_ = nullptr;
+  }
   if (running_) {
     std::vector<std::string> argv = {(bin_ / "pg_ctl").string(),
                                      "-D",
@@ -274,20 +279,35 @@ std::string PostgresServer::ConnectionString(const std::string& database) const 
   return "host=" + dir_.string() + " port=5432 user=" + kSuperuser + " dbname=" + database;
 }
 
-void PostgresServer::Admin(const std::string& sql) const {
-  PGconn* pg = PQconnectdb(ConnectionString("postgres").c_str());
+std::string PostgresServer::Admin(const std::string& sql) const {
+  // One connection serves every statement: a new backend costs the server
+  // more than creating or dropping a database does.
+  const std::lock_guard<std::mutex> lock(admin_mutex_);
   std::string error;
-  if (PQstatus(pg) != CONNECTION_OK) {
-    error = PQerrorMessage(pg);
-  } else {
-    PGresult* r = PQexec(pg, sql.c_str());
-    if (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK) {
-      error = PQresultErrorMessage(r);
+  std::string value;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (admin_ == nullptr || PQstatus(admin_) != CONNECTION_OK) {
+      PQfinish(admin_);
+      admin_ = PQconnectdb(ConnectionString("postgres").c_str());
+      if (PQstatus(admin_) != CONNECTION_OK) {
+        error = PQerrorMessage(admin_);
+        break;
+      }
+      // Its warnings (a backend that ended before it was told to) are no
+      // test's business.
+      PQsetNoticeProcessor(
+          admin_, [](void*, const char*) {}, nullptr);
     }
+    PGresult* r = PQexec(admin_, sql.c_str());
+    const ExecStatusType status = PQresultStatus(r);
+    error = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK ? "" : PQresultErrorMessage(r);
+    value = PQntuples(r) > 0 && PQnfields(r) > 0 ? PQgetvalue(r, 0, 0) : "";
     PQclear(r);
+    // A connection a test ended (or a restart) is opened again, once.
+    if (error.empty() || PQstatus(admin_) == CONNECTION_OK) break;
   }
-  PQfinish(pg);
   if (!error.empty()) throw std::runtime_error(sql + ": " + error);
+  return value;
 }
 
 std::string PostgresServer::CreateDatabase(const std::string& tmpl) {
@@ -298,6 +318,15 @@ std::string PostgresServer::CreateDatabase(const std::string& tmpl) {
 }
 
 void PostgresServer::DropDatabase(const std::string& name) {
+  // DROP DATABASE ... WITH (FORCE) ends the database's connections, then
+  // sleeps a tenth of a second whenever one is still going; ending them here
+  // and watching them go takes a few milliseconds instead. (A test's own
+  // connections are often still open, or only just closed.)
+  const std::string others =
+      "SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity"
+      " WHERE datname = '" +
+      name + "'";
+  for (int wait = 0; wait < 1000 && Admin(others) != "0"; ++wait) ::usleep(1000);
   Admin("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
 }
 

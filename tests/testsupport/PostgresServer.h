@@ -21,7 +21,11 @@
 #pragma once
 
 #include <filesystem>
+#include <mutex>
 #include <string>
+
+struct pg_conn;
+using PGconn = struct pg_conn;
 
 namespace mdg::testing {
 
@@ -39,8 +43,9 @@ class PostgresServer {
   std::string CreateDatabase(const std::string& tmpl = "");
   // Drops a database, ending its connections.
   void DropDatabase(const std::string& name);
-  // Runs one statement as the superuser in the "postgres" database; raises on failure.
-  void Admin(const std::string& sql) const;
+  // Runs one statement as the superuser in the "postgres" database and
+  // returns the first value it gives ("" for none); raises on failure.
+  std::string Admin(const std::string& sql) const;
 
   // The server's own log (what it logs of connections and statements).
   std::filesystem::path LogFile() const;
@@ -57,6 +62,9 @@ class PostgresServer {
   bool as_nobody_ = false;
   bool running_ = false;
   int databases_ = 0;
+  // The superuser's connection to "postgres" that Admin() keeps open.
+  mutable PGconn* admin_ = nullptr;
+  mutable std::mutex admin_mutex_;
 };
 
 }  // namespace mdg::testing
