@@ -40,8 +40,9 @@ if [ "${CI:-}" = "true" ]; then
   ccache --max-size "${CCACHE_MAXSIZE:-8G}" >/dev/null 2>&1 || true
   ccache --zero-stats >/dev/null 2>&1 || true
   # Line tables are enough for failures' backtraces and halve the debug
-  # information's cost.
-  run_suite build-ci -DMDG_WERROR=ON -DMDG_DEBUG_INFO=1
+  # information's cost. Each test program runs as two processes rather than
+  # one per test: five hundred starts cost a third of the SQLite tests' time.
+  run_suite build-ci -DMDG_WERROR=ON -DMDG_DEBUG_INFO=1 -DMDG_TEST_PER_PROGRAM=ON
   # The sanitizer build leaves out what no test runs (benchmarks, the admin
   # window). Its pass runs every test of the SQLite site and, on the server,
   # the driver's and the site database's own tests: the engine, component,
