@@ -58,6 +58,36 @@ const std::string& ContentTemplate(PostgresServer& server, const SiteContent& co
   return made.emplace(content.key, db).first->second;
 }
 
+// The SQLite site files that sites are copied from, one per content key
+// ("" for the schema alone), made on first use and removed with the program.
+class SqliteTemplates {
+ public:
+  ~SqliteTemplates() {
+    std::error_code ec;
+    for (const auto& [key, file] : made_) std::filesystem::remove_all(file.parent_path(), ec);
+  }
+
+  const std::filesystem::path& For(const SiteContent& content) {
+    auto it = made_.find(content.key);
+    if (it != made_.end()) return it->second;
+    const auto file = MakeTempDir("mdg-template") / "site.db";
+    {
+      db::OpenOptions options;
+      options.owner = true;
+      auto owner = db::Connection::Open("sqlite:" + file.string(), options);
+      owner->Execute("PRAGMA synchronous = OFF");
+      database::CreateSiteSchema(*owner);
+      database::SetApplicationRolePassword(*owner, kTestRolePassword,
+                                           database::HashCost::kTestOnly);
+      if (content.fill) content.fill(*owner);
+    }  // the last connection to go folds the write-ahead log into the file
+    return made_.emplace(content.key, file).first->second;
+  }
+
+ private:
+  std::map<std::string, std::filesystem::path> made_;
+};
+
 PostgresServer& RequireServer() {
   PostgresServer* server = PostgresServer::Shared();
   if (server == nullptr) Raise(err::kDatabaseError, PostgresServer::Unavailable());
@@ -87,13 +117,14 @@ TempSite::TempSite(db::Backend backend, const SiteContent& content)
     database::SetApplicationRolePassword(*owner_, kTestRolePassword, database::HashCost::kTestOnly);
     return;
   }
+  // Writing the schema costs a fixture more than its test often does: each
+  // site is a copy of a file written once per program.
+  static SqliteTemplates templates;
+  std::filesystem::copy_file(templates.For(content), path());
   owner_ = db::Connection::Open(connection_string(), options);
   // A throw-away database need not survive a power cut; without the sync of
   // every commit, fixtures build many times faster.
   owner_->Execute("PRAGMA synchronous = OFF");
-  database::CreateSiteSchema(*owner_);
-  database::SetApplicationRolePassword(*owner_, kTestRolePassword, database::HashCost::kTestOnly);
-  if (content.fill) content.fill(*owner_);
 }
 
 TempSite::~TempSite() {

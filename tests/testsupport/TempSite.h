@@ -36,10 +36,9 @@ SiteContent DemoSiteContent(unsigned seed);
 class TempSite {
  public:
   explicit TempSite(db::Backend backend = db::Backend::kSqlite);
-  // A site holding `content`. On PostgreSQL the content is written once per
-  // test program, into a database kept as the template of every later site
-  // of the same key; a SQLite site is filled each time (a few hundred
-  // milliseconds for the demo site, where the server took seconds).
+  // A site holding `content`. The content is written once per test program,
+  // into a site kept as the template of every later site of the same key (a
+  // database on PostgreSQL, a file that is copied on SQLite).
   TempSite(db::Backend backend, const SiteContent& content);
   ~TempSite();
   TempSite(const TempSite&) = delete;
