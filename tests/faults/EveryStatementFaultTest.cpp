@@ -73,6 +73,9 @@ void BuildSite(db::Connection& owner) {
       "(3000, 9, 1, 1)");
 }
 
+// Every run starts from a copy of the same site.
+const testing::SiteContent kFaultSite{"fault site", BuildSite};
+
 // True when the host heard of an added, changed or deleted group.
 bool TellsOfAChange(const std::vector<std::string>& callbacks) {
   return std::any_of(callbacks.begin(), callbacks.end(), [](const std::string& c) {
@@ -99,8 +102,7 @@ class Run {
 class SaveRun : public Run {
  public:
   SaveRun(db::Backend backend, std::function<void(testing::FMainViewSaveFixture&)> edit, Long id)
-      : f_(backend), edit_(std::move(edit)) {
-    BuildSite(f_.env.owner());
+      : f_(backend, kFaultSite), edit_(std::move(edit)) {
     f_.Open(id);
     edit_(f_);
   }
@@ -122,8 +124,7 @@ class ComponentRun : public Run {
  public:
   ComponentRun(db::Backend backend, std::function<bool(testing::ComponentFixture&)> go,
                const std::string& host_change = "")
-      : f_(backend), go_(std::move(go)) {
-    BuildSite(f_.env.owner());
+      : f_(backend, kFaultSite), go_(std::move(go)) {
     if (!host_change.empty()) f_.env.owner().Execute(host_change);
     // A throw-away site need not survive a power cut: runs go many times
     // faster without a sync at every commit.

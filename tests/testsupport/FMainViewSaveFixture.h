@@ -72,7 +72,9 @@ class SaveScreen : public ScriptedUi {
 
 class FMainViewSaveFixture {
  public:
-  explicit FMainViewSaveFixture(db::Backend backend = db::Backend::kSqlite) : env(backend) {
+  explicit FMainViewSaveFixture(db::Backend backend = db::Backend::kSqlite,
+                                const SiteContent& content = {})
+      : env(backend, content) {
     env.host->sub_permissions["General"] = true;
     State().Ui = &ui;
     State().Component = &component;
