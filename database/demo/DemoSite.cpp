@@ -12,6 +12,7 @@
 
 #include "database/Catalog.h"
 #include "database/Controllers.h"
+#include "platform/db/RowBatch.h"
 #include "platform/db/Transaction.h"
 
 namespace mdg::database {
@@ -133,6 +134,9 @@ struct DemoState {
 };
 
 void AddControllers(db::Connection& c, DemoRandom& rng, DemoState& s) {
+  db::RowBatch zoneRows(c,
+                        "INSERT INTO ControllerStdAccesszones (ControllerID, AccessZoneIndex,"
+                        " AccessZoneName) VALUES");
   long id = 0;
   for (std::size_t b = 0; b < kBuildings.size(); ++b) {
     for (std::size_t l = 0; l < kLevels.size(); ++l) {
@@ -145,15 +149,11 @@ void AddControllers(db::Connection& c, DemoRandom& rng, DemoState& s) {
                      .dtAddr = static_cast<long>(l + 1),
                      .masterAccessZonePool = 16});
       const int zones = rng.Between(6, 12);
-      for (int z = 1; z <= zones; ++z) {
-        c.Execute(
-            "INSERT INTO ControllerStdAccesszones (ControllerID, AccessZoneIndex, AccessZoneName)"
-            " VALUES (?, ?, ?)",
-            {id, z, "Zone " + std::to_string(z)});
-      }
+      for (int z = 1; z <= zones; ++z) zoneRows.Add({id, z, "Zone " + std::to_string(z)});
       s.controllers.push_back(id);
     }
   }
+  zoneRows.Flush();
 }
 
 int ZoneCount(db::Connection& c, long controller) {
@@ -195,15 +195,16 @@ void AddDoorGroups(db::Connection& c, DemoRandom& rng, DemoState& s) {
 }
 
 void AddPeople(db::Connection& c, DemoRandom& rng, DemoState& s) {
+  db::RowBatch users(c, "INSERT INTO Users (HostUserID, FirstName, LastName) VALUES");
+  db::RowBatch credentials(c,
+                           "INSERT INTO UserCredentials (CredentialID, HostUserID, HostDescription,"
+                           " IsTemplate, HostIsActivated) VALUES");
   long credential = kFirstCredential;
   auto addCredential = [&](std::optional<long> user, const std::string& description,
                            bool isTemplate) {
     const bool activated = isTemplate || !rng.OneIn(25) || credential == kConflictCredential;
     const int role = rng.Below(static_cast<int>(kRoles.size()));
-    c.Execute(
-        "INSERT INTO UserCredentials"
-        " (CredentialID, HostUserID, HostDescription, IsTemplate, HostIsActivated)"
-        " VALUES (?, ?, ?, ?, ?)",
+    credentials.Add(
         {credential, user ? db::Value(*user) : db::Value(), description, isTemplate, activated});
     if (!isTemplate && credential != kConflictCredential) {
       s.credentialsByRole[static_cast<std::size_t>(role)].push_back(credential);
@@ -211,14 +212,15 @@ void AddPeople(db::Connection& c, DemoRandom& rng, DemoState& s) {
     ++credential;
   };
   for (long user = 1; user <= kUsers; ++user) {
-    c.Execute("INSERT INTO Users (HostUserID, FirstName, LastName) VALUES (?, ?, ?)",
-              {user, rng.Pick(kFirstNames), rng.Pick(kLastNames)});
+    users.Add({user, rng.Pick(kFirstNames), rng.Pick(kLastNames)});
     addCredential(user, "Card " + std::to_string(100000 + user), false);
     if (rng.OneIn(20)) addCredential(user, "Mobile " + std::to_string(user), false);
   }
   for (int t = 1; t <= kTemplates; ++t) {
     addCredential(std::nullopt, "Template " + std::to_string(t), true);
   }
+  users.Flush();
+  credentials.Flush();
 }
 
 void AddFunctions(db::Connection& c) {
@@ -231,6 +233,10 @@ void AddFunctions(db::Connection& c) {
 }
 
 void AddFunctionGroups(db::Connection& c, DemoRandom& rng, DemoState& s) {
+  db::RowBatch memberRows(c,
+                          "INSERT INTO UserCredentialFunctionGroups (CredentialID, FunctionGroupID)"
+                          " VALUES",
+                          "ON CONFLICT (CredentialID, FunctionGroupID) DO NOTHING");
   long extension = 0;
   for (std::size_t g = 0; g < kFunctionGroups.size(); ++g) {
     const long id = static_cast<long>(g + 1);
@@ -242,10 +248,7 @@ void AddFunctionGroups(db::Connection& c, DemoRandom& rng, DemoState& s) {
     for (int m = 0; m < members; ++m) {
       const long credential =
           candidates[static_cast<std::size_t>(rng.Below(static_cast<int>(candidates.size())))];
-      c.Execute(
-          "INSERT INTO UserCredentialFunctionGroups (CredentialID, FunctionGroupID) VALUES (?, ?)"
-          " ON CONFLICT (CredentialID, FunctionGroupID) DO NOTHING",
-          {credential, id});
+      memberRows.Add({credential, id});
     }
     std::set<std::string> texts;
     if (g < 3) texts.insert(kExtensions[g]);
@@ -260,6 +263,7 @@ void AddFunctionGroups(db::Connection& c, DemoRandom& rng, DemoState& s) {
       s.extensions[id].push_back(extension);
     }
   }
+  memberRows.Flush();
 }
 
 long FreeZones(db::Connection& c, long controller) {
@@ -370,16 +374,15 @@ int FunctionGroupIndex(db::Connection& c, long functionGroup, long controller) {
 // A handful of master door groups already in use: their door groups, zones,
 // credentials and function group extensions, and what is stored for them on
 // the controllers.
-void Grant(db::Connection& c, long credential, const std::vector<int>& functions, long mdg) {
-  for (int f : functions) {
-    c.Execute(
-        "INSERT INTO UserCredentialFunctions (CredentialID, Function, MasterDoorGroupID)"
-        " VALUES (?, ?, ?) ON CONFLICT (CredentialID, MasterDoorGroupID, Function) DO NOTHING",
-        {credential, f, mdg});
-  }
+void Grant(db::RowBatch& grants, long credential, const std::vector<int>& functions, long mdg) {
+  for (int f : functions) grants.Add({credential, f, mdg});
 }
 
 void AddMasterDoorGroups(db::Connection& c, DemoRandom& rng, DemoState& s) {
+  db::RowBatch grants(c,
+                      "INSERT INTO UserCredentialFunctions (CredentialID, Function,"
+                      " MasterDoorGroupID) VALUES",
+                      "ON CONFLICT (CredentialID, MasterDoorGroupID, Function) DO NOTHING");
   long extensionFunction = 0;
   for (std::size_t m = 0; m < kMasterDoorGroups.size(); ++m) {
     const int tag = rng.OneIn(3) ? 1 : 0;
@@ -399,11 +402,15 @@ void AddMasterDoorGroups(db::Connection& c, DemoRandom& rng, DemoState& s) {
     for (int h = 0; h < holders; ++h) {
       const std::size_t role = static_cast<std::size_t>(rng.Below(static_cast<int>(kRoles.size())));
       const auto& candidates = s.credentialsByRole[role];
-      Grant(c, candidates[static_cast<std::size_t>(rng.Below(static_cast<int>(candidates.size())))],
+      Grant(grants,
+            candidates[static_cast<std::size_t>(rng.Below(static_cast<int>(candidates.size())))],
             kRoles[role].functions, mdg);
     }
-    if (m == kConflictGroupA) Grant(c, kConflictCredential, kRoles[kSecurity].functions, mdg);
-    if (m == kConflictGroupB) Grant(c, kConflictCredential, {1}, mdg);
+    if (m == kConflictGroupA) {
+      Grant(grants, kConflictCredential, kRoles[kSecurity].functions, mdg);
+    }
+    if (m == kConflictGroupB) Grant(grants, kConflictCredential, {1}, mdg);
+    grants.Flush();
     std::vector<std::pair<long, long>> extended;  // (function group, extension function)
     const int groups = rng.Between(1, 2);
     for (int g = 0; g < groups; ++g) {
