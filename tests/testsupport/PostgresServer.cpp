@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <regex>
 #include <stdexcept>
 #include <vector>
 
@@ -283,34 +284,52 @@ std::string PostgresServer::Admin(const std::string& sql) const {
   // One connection serves every statement: a new backend costs the server
   // more than creating or dropping a database does.
   const std::lock_guard<std::mutex> lock(admin_mutex_);
-  std::string error;
-  std::string value;
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    if (admin_ == nullptr || PQstatus(admin_) != CONNECTION_OK) {
-      PQfinish(admin_);
-      admin_ = PQconnectdb(ConnectionString("postgres").c_str());
-      if (PQstatus(admin_) != CONNECTION_OK) {
-        error = PQerrorMessage(admin_);
-        break;
-      }
-      // Its warnings (a backend that ended before it was told to) are no
-      // test's business.
-      PQsetNoticeProcessor(
-          admin_, [](void*, const char*) {}, nullptr);
+  // Without the cluster the connection string names no socket folder, and
+  // libpq would try the system's default server.
+  if (!running_) throw std::runtime_error(sql + ": the test cluster has stopped");
+  // A connection a test ended is opened again before the statement; a
+  // statement that failed is never sent twice.
+  if (admin_ == nullptr || PQstatus(admin_) != CONNECTION_OK) {
+    PQfinish(admin_);
+    admin_ = PQconnectdb(ConnectionString("postgres").c_str());
+    if (PQstatus(admin_) != CONNECTION_OK) {
+      throw std::runtime_error(sql + ": " + PQerrorMessage(admin_));
     }
-    PGresult* r = PQexec(admin_, sql.c_str());
-    const ExecStatusType status = PQresultStatus(r);
-    error = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK ? "" : PQresultErrorMessage(r);
-    value = PQntuples(r) > 0 && PQnfields(r) > 0 ? PQgetvalue(r, 0, 0) : "";
-    PQclear(r);
-    // A connection a test ended (or a restart) is opened again, once.
-    if (error.empty() || PQstatus(admin_) == CONNECTION_OK) break;
+    // Its warnings (a backend that ended before it was told to) are no
+    // test's business.
+    PQsetNoticeProcessor(
+        admin_, [](void*, const char*) {}, nullptr);
   }
+  PGresult* r = PQexec(admin_, sql.c_str());
+  const ExecStatusType status = PQresultStatus(r);
+  std::string error;
+  if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+    // Without a result (no memory, a lost connection) the connection says why.
+    error = r != nullptr ? PQresultErrorMessage(r) : PQerrorMessage(admin_);
+    if (error.empty()) error = PQresStatus(status);
+  }
+  const std::string value = PQntuples(r) > 0 && PQnfields(r) > 0 ? PQgetvalue(r, 0, 0) : "";
+  PQclear(r);
   if (!error.empty()) throw std::runtime_error(sql + ": " + error);
   return value;
 }
 
+namespace {
+
+// The cluster's database names go into statements as they are: only names
+// this class made are accepted.
+const std::string& OwnDatabaseName(const std::string& name) {
+  static const std::regex kOwn("mdg_test_[0-9]+");
+  if (!std::regex_match(name, kOwn)) {
+    throw std::invalid_argument("not a test cluster's database: " + name);
+  }
+  return name;
+}
+
+}  // namespace
+
 std::string PostgresServer::CreateDatabase(const std::string& tmpl) {
+  if (!tmpl.empty()) OwnDatabaseName(tmpl);
   const std::string name = "mdg_test_" + std::to_string(++databases_);
   Admin("CREATE DATABASE " + name + (tmpl.empty() ? "" : " TEMPLATE " + tmpl) +
         " STRATEGY FILE_COPY");
@@ -318,6 +337,7 @@ std::string PostgresServer::CreateDatabase(const std::string& tmpl) {
 }
 
 void PostgresServer::DropDatabase(const std::string& name) {
+  OwnDatabaseName(name);
   // DROP DATABASE ... WITH (FORCE) ends the database's connections, then
   // sleeps a tenth of a second whenever one is still going; ending them here
   // and watching them go takes a few milliseconds instead. (A test's own
