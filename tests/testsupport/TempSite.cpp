@@ -60,6 +60,7 @@ const std::string& ContentTemplate(PostgresServer& server, const SiteContent& co
 
 // The SQLite site files that sites are copied from, one per content key
 // ("" for the schema alone), made on first use and removed with the program.
+// Sites are made on the test's thread only, as on the server.
 class SqliteTemplates {
  public:
   ~SqliteTemplates() {
@@ -70,17 +71,29 @@ class SqliteTemplates {
   const std::filesystem::path& For(const SiteContent& content) {
     auto it = made_.find(content.key);
     if (it != made_.end()) return it->second;
-    const auto file = MakeTempDir("mdg-template") / "site.db";
-    {
-      db::OpenOptions options;
-      options.owner = true;
-      auto owner = db::Connection::Open("sqlite:" + file.string(), options);
-      owner->Execute("PRAGMA synchronous = OFF");
-      database::CreateSiteSchema(*owner);
-      database::SetApplicationRolePassword(*owner, kTestRolePassword,
-                                           database::HashCost::kTestOnly);
-      if (content.fill) content.fill(*owner);
-    }  // the last connection to go folds the write-ahead log into the file
+    const auto dir = MakeTempDir("mdg-template");
+    const auto file = dir / "site.db";
+    try {
+      {
+        db::OpenOptions options;
+        options.owner = true;
+        auto owner = db::Connection::Open("sqlite:" + file.string(), options);
+        owner->Execute("PRAGMA synchronous = OFF");
+        database::CreateSiteSchema(*owner);
+        database::SetApplicationRolePassword(*owner, kTestRolePassword,
+                                             database::HashCost::kTestOnly);
+        if (content.fill) content.fill(*owner);
+      }
+      // The last connection to go folds the write-ahead log into the file;
+      // a copy of the file alone would miss what a log still held.
+      if (std::filesystem::exists(file.string() + "-wal")) {
+        Raise(err::kDatabaseError, "The template site kept its write-ahead log: " + file.string());
+      }
+    } catch (...) {
+      std::error_code ec;
+      std::filesystem::remove_all(dir, ec);
+      throw;
+    }
     return made_.emplace(content.key, file).first->second;
   }
 
@@ -105,6 +118,12 @@ TempSite::TempSite(db::Backend backend) : TempSite(backend, SiteContent{}) {}
 
 TempSite::TempSite(db::Backend backend, const SiteContent& content)
     : backend_(backend), dir_(MakeTempDir("mdg-site")) {
+  // Sites of one key are copies of one template: content needs a key of
+  // its own ("" is the schema alone).
+  if (content.fill && content.key.empty()) {
+    std::filesystem::remove_all(dir_);
+    Raise(err::kDatabaseError, "A test site's content has no key");
+  }
   database::InstallCatalog();
   db::OpenOptions options;
   options.owner = true;
