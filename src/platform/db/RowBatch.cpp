@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/db/Placeholders.h"
 #include "platform/errors/Error.h"
 
 namespace mdg::db {
@@ -29,9 +30,7 @@ long RowBatch::Flush() {
   long affected = 0;
   for (std::size_t first = 0; first < rows.size(); first += rows_per_statement_) {
     const std::size_t last = std::min(rows.size(), first + rows_per_statement_);
-    std::string one = "(";
-    for (std::size_t k = 0; k < rows[first].size(); ++k) one += k == 0 ? "?" : ", ?";
-    one += ")";
+    const std::string one = "(" + Placeholders(rows[first].size()) + ")";
     std::string sql = head_;
     Args params;
     params.reserve((last - first) * rows[first].size());

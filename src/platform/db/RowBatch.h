@@ -10,8 +10,11 @@
 // Add only keeps the row; Flush sends what was added, in the order added (so
 // generated keys come out as they would one row at a time), in statements of
 // at most `rows_per_statement` rows. `tail` follows the list of rows, e.g.
-// an ON CONFLICT clause. Rows not flushed are dropped with the batch; a
-// flush that fails drops its rows and raises the statement's error.
+// an ON CONFLICT clause. Rows not flushed are dropped with the batch.
+//
+// A flush whose statement fails raises its error and drops every row it was
+// given; the statements it sent before that one stand unless the caller's
+// transaction is rolled back (fill inside one).
 #pragma once
 
 #include <cstddef>
