@@ -29,7 +29,11 @@ void SiteBuilt(db::Connection& owner) {
 
 void CredentialSizes(benchmark::internal::Benchmark* b) {
   for (long n : {1000, 10000, 100000, 1000000}) b->Arg(n);
-  b->Unit(benchmark::kMillisecond);
+  Milliseconds(b);
+}
+
+void Milliseconds(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 std::string FloorQueue(std::string_view tran_id, std::string_view controller,

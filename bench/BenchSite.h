@@ -30,6 +30,12 @@ void SiteBuilt(db::Connection& owner);
 // timed in milliseconds. BENCHMARK(Op)->Apply(CredentialSizes);
 void CredentialSizes(benchmark::internal::Benchmark* b);
 
+// Times in milliseconds, iterations chosen by the wall clock: on a server
+// the work is another process's, and the program's own CPU time would pick
+// hundreds of iterations where a few do (and a lock table's dead rows pile
+// up over them).
+void Milliseconds(benchmark::internal::Benchmark* b);
+
 // A floor's statement that queues one command per row of `from` (the rest
 // of the statement: a table, a join, conditions): each argument is an SQL
 // expression of that row or a parameter. Workstation, operator, server and

@@ -100,7 +100,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
     }
   }
 }
-BENCHMARK(ConflictCheck)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(ConflictCheck)->Apply(Sizes)->Apply(Milliseconds)->Iterations(5);
 
 }  // namespace
 }  // namespace mdg

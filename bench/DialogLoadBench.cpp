@@ -91,12 +91,9 @@ void OpenPropertiesDialogFloorNewConnection(benchmark::State& st) {
   }
 }
 
-BENCHMARK(OpenPropertiesDialog)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(OpenPropertiesDialogFloor)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(OpenPropertiesDialogFloorNewConnection)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenPropertiesDialog)->Arg(1000)->Arg(10000)->Apply(Milliseconds);
+BENCHMARK(OpenPropertiesDialogFloor)->Arg(1000)->Arg(10000)->Apply(Milliseconds);
+BENCHMARK(OpenPropertiesDialogFloorNewConnection)->Arg(1000)->Arg(10000)->Apply(Milliseconds);
 
 }  // namespace
 }  // namespace mdg

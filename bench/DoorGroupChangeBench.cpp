@@ -157,7 +157,7 @@ void DoorGroupChangeReachingGroupsFloor(benchmark::State& st) {
 void Groups(benchmark::internal::Benchmark* b) {
   b->ArgName("groups");
   for (long k : {1, 10, 100}) b->Arg(k);
-  b->Unit(benchmark::kMillisecond);
+  Milliseconds(b);
 }
 
 BENCHMARK(DoorGroupChangeReachingGroups)->Apply(Groups);

@@ -121,7 +121,7 @@ void FgCredentialsLeaveFloor(benchmark::State& st) {
 
 void Sizes(benchmark::internal::Benchmark* b) {
   for (long n : {1000, 10000, 100000}) b->Arg(n);
-  b->Unit(benchmark::kMillisecond);
+  Milliseconds(b);
 }
 
 BENCHMARK(FgCredentialsJoin)->Apply(Sizes);

@@ -172,7 +172,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
            {10, 1000}, {100, 1000}, {1000, 1000}, {10, 10000}, {100, 10000}, {10, 100000}}) {
     b->Args({c, n});
   }
-  b->Unit(benchmark::kMillisecond);
+  Milliseconds(b);
 }
 
 BENCHMARK(GroupJoinsControllers)->Apply(Sizes);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchSite.h"
 #include "platform/controls/ListView.h"
 #include "services/ComponentState.h"
 #include "services/ListMoving.h"
@@ -50,18 +51,13 @@ void MoveAllAcrossAndBackFloor(benchmark::State& st) {
   }
 }
 
-BENCHMARK(MoveAllAcrossAndBack)
-    ->Arg(1000)
-    ->Arg(2000)
-    ->Arg(10000)
-    ->Arg(40000)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(MoveAllAcrossAndBack)->Arg(1000)->Arg(2000)->Arg(10000)->Arg(40000)->Apply(Milliseconds);
 BENCHMARK(MoveAllAcrossAndBackFloor)
     ->Arg(1000)
     ->Arg(2000)
     ->Arg(10000)
     ->Arg(40000)
-    ->Unit(benchmark::kMillisecond);
+    ->Apply(Milliseconds);
 
 }  // namespace
 }  // namespace mdg

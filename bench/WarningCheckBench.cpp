@@ -160,7 +160,7 @@ void Sizes(benchmark::internal::Benchmark* b, std::initializer_list<long> types)
   for (long type : types) {
     for (long controllers : {10L, 100L, 1000L}) b->Args({type, controllers});
   }
-  b->Unit(benchmark::kMillisecond);
+  Milliseconds(b);
 }
 
 BENCHMARK(WarningCheck)->Apply([](benchmark::internal::Benchmark* b) {
