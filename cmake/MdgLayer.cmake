@@ -13,10 +13,10 @@ function(mdg_batched target)
   set(others ${sources})
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
   list(FILTER others EXCLUDE REGEX "\\.cpp$")
-  set(dir "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${target}.dir/batches")
   if(NOT sources)
     return()
   endif()
+  set(dir "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${target}.dir/batches")
   set(batches "")
   list(LENGTH sources count)
   math(EXPR last "${count} - 1")
@@ -75,13 +75,17 @@ endfunction()
 # here (see tests/testsupport/PostgresServer.h).
 set(MDG_PG_CLUSTER_CACHE_ENV "MDG_PG_CLUSTER_CACHE=${CMAKE_BINARY_DIR}/pg-clusters")
 
-# mdg_test(<name> <folder> [DEPS <targets>...] [PG_SHARDS <n>] [PCH_FROM <test>])
+# mdg_test(<name> <folder> [DEPS <targets>...] [PG_SHARDS <n>] [PCH_FROM <test>] [SLOW])
 # One GoogleTest executable from every .cpp in the folder, registered with ctest.
 # PG_SHARDS splits the program's PostgreSQL tests into n processes.
+# SLOW: its SQLite processes are among the longest (most of all under the
+# sanitizers), so ctest starts them before the short ones and they do not
+# run alone at the end. (Once a build folder has run its tests, ctest orders
+# them by the times it kept; CI's folders are new in every clone.)
 # PCH_FROM uses another test program's precompiled header; the two must be
 # compiled with the same flags and definitions (the same DEPS do that).
 function(mdg_test name folder)
-  cmake_parse_arguments(ARG "" "PG_SHARDS;PCH_FROM" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "SLOW" "PG_SHARDS;PCH_FROM" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${folder}/*.cpp")
   if(NOT sources)
     return()
@@ -102,12 +106,16 @@ function(mdg_test name folder)
   if(MDG_TEST_PER_PROGRAM)
     # Two processes run the program's SQLite tests between them: a sanitized
     # program takes a third of a second to start, more than most tests run.
+    set(cost 100)
+    if(ARG_SLOW)
+      set(cost 500)
+    endif()
     foreach(index 0 1)
       math(EXPR number "${index} + 1")
       set(shard ${name}_${number}of2)
       add_test(NAME ${shard} COMMAND ${name} "--gtest_filter=-*/Postgres:*_Postgres")
       set_tests_properties(${shard} PROPERTIES
-        ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=2;GTEST_SHARD_INDEX=${index}" COST 100)
+        ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=2;GTEST_SHARD_INDEX=${index}" COST ${cost})
     endforeach()
   else()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-*/Postgres:*_Postgres"

@@ -318,18 +318,17 @@ namespace {
 
 // The cluster's database names go into statements as they are: only names
 // this class made are accepted.
-const std::string& OwnDatabaseName(const std::string& name) {
+void RequireOwnDatabase(const std::string& name) {
   static const std::regex kOwn("mdg_test_[0-9]+");
   if (!std::regex_match(name, kOwn)) {
     throw std::invalid_argument("not a test cluster's database: " + name);
   }
-  return name;
 }
 
 }  // namespace
 
 std::string PostgresServer::CreateDatabase(const std::string& tmpl) {
-  if (!tmpl.empty()) OwnDatabaseName(tmpl);
+  if (!tmpl.empty()) RequireOwnDatabase(tmpl);
   const std::string name = "mdg_test_" + std::to_string(++databases_);
   Admin("CREATE DATABASE " + name + (tmpl.empty() ? "" : " TEMPLATE " + tmpl) +
         " STRATEGY FILE_COPY");
@@ -337,7 +336,7 @@ std::string PostgresServer::CreateDatabase(const std::string& tmpl) {
 }
 
 void PostgresServer::DropDatabase(const std::string& name) {
-  OwnDatabaseName(name);
+  RequireOwnDatabase(name);
   // DROP DATABASE ... WITH (FORCE) ends the database's connections, then
   // sleeps a tenth of a second whenever one is still going; ending them here
   // and watching them go takes a few milliseconds instead. (A test's own

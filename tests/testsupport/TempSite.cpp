@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <atomic>
 #include <map>
+#include <memory>
 
 #include "database/Catalog.h"
 #include "database/Schema.h"
@@ -23,19 +24,24 @@ std::filesystem::path MakeTempDir(const std::string& prefix) {
 
 namespace {
 
+std::unique_ptr<db::Connection> OpenAsOwner(const std::string& connection_string) {
+  db::OpenOptions options;
+  options.owner = true;
+  return db::Connection::Open(connection_string, options);
+}
+
+// The schema and the application role's password, as every test site has them.
+void WriteSchema(db::Connection& owner) {
+  database::CreateSiteSchema(owner);
+  database::SetApplicationRolePassword(owner, kTestRolePassword, database::HashCost::kTestOnly);
+}
+
 // A site database with the schema and the role's password, made once per
 // test program; every PostgreSQL site is copied from it.
 const std::string& SiteTemplate(PostgresServer& server) {
   static const std::string name = [&] {
     const std::string db = server.CreateDatabase();
-    {
-      db::OpenOptions options;
-      options.owner = true;
-      auto owner = db::Connection::Open(server.ConnectionString(db), options);
-      database::CreateSiteSchema(*owner);
-      database::SetApplicationRolePassword(*owner, kTestRolePassword,
-                                           database::HashCost::kTestOnly);
-    }
+    WriteSchema(*OpenAsOwner(server.ConnectionString(db)));
     return db;
   }();
   return name;
@@ -49,12 +55,7 @@ const std::string& ContentTemplate(PostgresServer& server, const SiteContent& co
   auto it = made.find(content.key);
   if (it != made.end()) return it->second;
   const std::string db = server.CreateDatabase(SiteTemplate(server));
-  {
-    db::OpenOptions options;
-    options.owner = true;
-    auto owner = db::Connection::Open(server.ConnectionString(db), options);
-    content.fill(*owner);
-  }
+  content.fill(*OpenAsOwner(server.ConnectionString(db)));
   return made.emplace(content.key, db).first->second;
 }
 
@@ -75,13 +76,9 @@ class SqliteTemplates {
     const auto file = dir / "site.db";
     try {
       {
-        db::OpenOptions options;
-        options.owner = true;
-        auto owner = db::Connection::Open("sqlite:" + file.string(), options);
+        auto owner = OpenAsOwner("sqlite:" + file.string());
         owner->Execute("PRAGMA synchronous = OFF");
-        database::CreateSiteSchema(*owner);
-        database::SetApplicationRolePassword(*owner, kTestRolePassword,
-                                             database::HashCost::kTestOnly);
+        WriteSchema(*owner);
         if (content.fill) content.fill(*owner);
       }
       // The last connection to go folds the write-ahead log into the file;
@@ -125,13 +122,11 @@ TempSite::TempSite(db::Backend backend, const SiteContent& content)
     Raise(err::kDatabaseError, "A test site's content has no key");
   }
   database::InstallCatalog();
-  db::OpenOptions options;
-  options.owner = true;
   if (backend_ == db::Backend::kPostgres) {
     PostgresServer& server = RequireServer();
     database_ = server.CreateDatabase(content.fill ? ContentTemplate(server, content)
                                                    : SiteTemplate(server));
-    owner_ = db::Connection::Open(connection_string(), options);
+    owner_ = OpenAsOwner(connection_string());
     // The application role is a login role named after the database.
     database::SetApplicationRolePassword(*owner_, kTestRolePassword, database::HashCost::kTestOnly);
     return;
@@ -140,7 +135,7 @@ TempSite::TempSite(db::Backend backend, const SiteContent& content)
   // site is a copy of a file written once per program.
   static SqliteTemplates templates;
   std::filesystem::copy_file(templates.For(content), path());
-  owner_ = db::Connection::Open(connection_string(), options);
+  owner_ = OpenAsOwner(connection_string());
   // A throw-away database need not survive a power cut; without the sync of
   // every commit, fixtures build many times faster.
   owner_->Execute("PRAGMA synchronous = OFF");
