@@ -6,8 +6,9 @@
 // function group extended to it.
 //
 // Each operation runs next to its floor on the same database: the checks
-// against reading the lock tables whole, the lock and unlock against one
-// INSERT..SELECT and one DELETE per lock table.
+// against reading the lock tables whole, the lock and unlock against
+// writing and deleting the same rows (one for the group's credentials, one
+// per function group) with plain statements.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchSite.h"
@@ -61,6 +62,9 @@ void AreLockedFloor(benchmark::State& st) {
   for (auto _ : st) {
     benchmark::DoNotOptimize(
         conn.Query("SELECT CredentialID, OperatorName, WorkstationName FROM CredentialLocks"));
+    benchmark::DoNotOptimize(
+        conn.Query("SELECT MasterDoorGroupID, OperatorName, WorkstationName"
+                   " FROM MasterDoorGroupCredentialLocks"));
     benchmark::DoNotOptimize(conn.Query(
         "SELECT FunctionGroupID, OperatorName, WorkstationName FROM FunctionGroupLocks"));
   }
@@ -86,16 +90,13 @@ void LockAndUnlockFloor(benchmark::State& st) {
   db::Connection& conn = site.env.owner();
   for (auto _ : st) {
     conn.Execute(
-        "INSERT INTO CredentialLocks (CredentialID, OperatorName, WorkstationName)"
-        " SELECT CredentialID, 'Administrator', 'WS1' FROM UserCredentialFunctions"
-        " WHERE MasterDoorGroupID = ?1"
-        " UNION SELECT CredentialID, 'Administrator', 'WS1' FROM UserCredentialFunctionGroups"
-        " WHERE FunctionGroupID = 20",
+        "INSERT INTO MasterDoorGroupCredentialLocks"
+        " (MasterDoorGroupID, OperatorName, WorkstationName) VALUES (?, 'Administrator', 'WS1')",
         {kGroup});
     conn.Execute(
         "INSERT INTO FunctionGroupLocks (FunctionGroupID, OperatorName, WorkstationName)"
         " VALUES (20, 'Administrator', 'WS1')");
-    conn.Execute("DELETE FROM CredentialLocks");
+    conn.Execute("DELETE FROM MasterDoorGroupCredentialLocks");
     conn.Execute("DELETE FROM FunctionGroupLocks");
   }
 }

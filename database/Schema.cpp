@@ -58,7 +58,8 @@ void ReplaceWord(std::string& text, std::string_view word, std::string_view by) 
   }
 }
 
-// Runs one statement of a schema part, as the owner's database needs it.
+}  // namespace
+
 void ExecuteSchemaStatement(db::Connection& owner, std::string_view ddl) {
   if (owner.backend() != db::Backend::kPostgres) {
     owner.Execute(ddl);
@@ -79,6 +80,7 @@ void ExecuteSchemaStatement(db::Connection& owner, std::string_view ddl) {
   }
 }
 
+namespace {
 constexpr std::string_view kRoleTable =
     "CREATE TABLE IF NOT EXISTS ApplicationRoles ("
     " RoleName TEXT NOT NULL PRIMARY KEY,"

@@ -21,6 +21,11 @@ std::vector<std::string_view> SiteTableStatements();
 // host transactions, component locks).
 std::vector<std::string_view> HostTableStatements();
 
+// Runs one statement of a schema part as the owner's database needs it (on
+// a server: 64-bit integers, and a trigger that gives a row key its next
+// value).
+void ExecuteSchemaStatement(db::Connection& owner, std::string_view ddl);
+
 // The application role every component connection must enter.
 inline constexpr std::string_view kApplicationRole = "Quorvane Users";
 

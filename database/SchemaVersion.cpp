@@ -220,6 +220,31 @@ void UpgradeToVersion3(db::Connection& owner) {
   RecreateIndex(owner, "IX_PanelFunctionGroupCredentials_Credential");
 }
 
+// --- Version 4: a lock on a master door group's credentials is one row ------
+
+const std::regex& TableName() {
+  static const std::regex kTable(R"(CREATE TABLE (IF NOT EXISTS )?(\w+))");
+  return kTable;
+}
+
+// Creates a table of the current schema under that name; its indexes follow
+// with the missing ones.
+void CreateTable(db::Connection& owner, std::string_view table) {
+  for (auto sql : CurrentStatements()) {
+    if (NameAfter(sql, TableName()) == table) {
+      ExecuteSchemaStatement(owner, sql);
+      return;
+    }
+  }
+  Raise(err::kDatabaseError, "The schema has no table " + std::string(table));
+}
+
+void UpgradeToVersion4(db::Connection& owner) {
+  if (!HasTable(owner, "MasterDoorGroupCredentialLocks")) {
+    CreateTable(owner, "MasterDoorGroupCredentialLocks");
+  }
+}
+
 // -----------------------------------------------------------------------------
 
 // Foreign keys off while tables are rebuilt (SQLite changes the setting only
@@ -314,6 +339,7 @@ void UpgradeSite(db::Connection& owner) {
     if (now < kSiteSchemaVersion) {
       if (now < 2) UpgradeToVersion2(owner);
       if (now < 3) UpgradeToVersion3(owner);
+      if (now < 4) UpgradeToVersion4(owner);
       CreateMissingIndexes(owner);
       RecordSiteSchemaVersion(owner);
       // The workstations' login reaches what the steps made, whoever the

@@ -16,6 +16,8 @@
 //   3  the credential index of PanelFunctionGroupCredentials holds the group
 //      too: a function group leaving a controller asks, per member, whether
 //      another group stores it there, which the index now answers alone
+//   4  a master door group's credentials are locked with one row for the
+//      group (MasterDoorGroupCredentialLocks) instead of a row per credential
 #pragma once
 
 #include <memory>
@@ -26,7 +28,7 @@
 
 namespace mdg::database {
 
-inline constexpr long kSiteSchemaVersion = 3;
+inline constexpr long kSiteSchemaVersion = 4;
 
 // The site's version: 1 for a site that records none, 0 for a database that
 // holds no site.

@@ -321,7 +321,8 @@ void CheckReferences(db::Connection& conn, Findings& out) {
 }
 
 void CheckLocks(db::Connection& conn, Findings& out) {
-  for (std::string_view table : {"CredentialLocks", "FunctionGroupLocks"}) {
+  for (std::string_view table :
+       {"CredentialLocks", "MasterDoorGroupCredentialLocks", "FunctionGroupLocks"}) {
     const long long n =
         conn.Query("SELECT COUNT(*) FROM " + std::string(table)).Rows().front()[0].AsLong();
     if (n > 0) out.Add("locks-left", Str(n) + " lock(s) held in " + std::string(table));

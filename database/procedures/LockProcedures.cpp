@@ -40,127 +40,191 @@ namespace mdg::database {
 
 namespace {
 
-// One kind of lock: its table, its key and what a master door group (?1)
-// holds of that kind.
-struct LockKind {
-  std::string_view what;  // for messages
-  std::string_view plural;
-  std::string_view table;
-  std::string_view key;
-  // The keys the master door group ?1 holds, each once: what locking
-  // takes.
-  std::string_view members;
-  // Whether the master door group ?1 holds the lock l's key: what the lists,
-  // the unlock and the takeover ask of each lock. They start from the lock
-  // table, which holds only what is being saved, so a check with nothing
-  // locked costs nothing however many credentials the group holds.
-  std::string_view holds;
-  // The columns the lock lists return, over the lock table as l, and where
-  // they come from.
-  std::string_view listColumns;
-  std::string_view listFrom;
+// The holder's own locks: ?2 operator, ?3 workstation, ?4 session (NULL for
+// none), over the lock table as l.
+constexpr std::string_view kSameHolder =
+    "l.OperatorName = ?2 AND l.WorkstationName = ?3"
+    " AND (l.SessionID IS NULL OR ?4 IS NULL OR l.SessionID = ?4)";
+
+// The statements of one kind of lock. The master door group is ?1; the
+// holder is ?2 (operator), ?3 (workstation) and ?4 (its session, NULL for
+// none).
+struct LockStatements {
+  std::string what;  // for messages
+  std::string plural;
+  std::size_t columns;  // the lists' columns; the holder's session follows
+  std::string listAll;
+  std::string listOthers;
+  std::vector<std::string> lock;
+  std::vector<std::string> takeOver;  // ?1 the group, ?2 the session that has gone
+  std::vector<std::string> unlock;
 };
 
-constexpr LockKind kCredentials{
-    "Credential",
-    "credentials",
-    "CredentialLocks",
-    "CredentialID",
-    R"(SELECT CredentialID FROM UserCredentialFunctions WHERE MasterDoorGroupID = ?1
-       UNION
-       SELECT g.CredentialID FROM FunctionGroupExtensionFunctions f
-       INNER JOIN FunctionGroupExtensions e
-         ON e.FunctiongroupExtensionID = f.FunctiongroupExtensionID
-       INNER JOIN UserCredentialFunctionGroups g ON g.FunctionGroupID = e.FunctionGroupID
-       WHERE f.MasterDoorGroupID = ?1)",
-    R"((EXISTS (SELECT 1 FROM UserCredentialFunctions u
-               WHERE u.CredentialID = l.CredentialID AND u.MasterDoorGroupID = ?1)
-        OR EXISTS (SELECT 1 FROM UserCredentialFunctionGroups g
-                   INNER JOIN FunctionGroupExtensions e ON e.FunctionGroupID = g.FunctionGroupID
-                   INNER JOIN FunctionGroupExtensionFunctions f
-                     ON f.FunctiongroupExtensionID = e.FunctiongroupExtensionID
-                   WHERE g.CredentialID = l.CredentialID AND f.MasterDoorGroupID = ?1)))",
-    R"(l.CredentialID AS CredentialID, l.OperatorName AS OperatorName,
-       l.WorkstationName AS WorkstationName, c.IsTemplate AS IsTemplate)",
-    " FROM CredentialLocks l INNER JOIN UserCredentials c ON c.CredentialID = l.CredentialID",
-};
+// --- Function groups: a row per function group -------------------------------
 
-constexpr LockKind kFunctionGroups{
-    "Function group",
-    "function groups",
-    "FunctionGroupLocks",
-    "FunctionGroupID",
+// The function groups the master door group ?1 holds, each once: what
+// locking takes.
+constexpr std::string_view kGroupsHeld =
     R"(SELECT DISTINCT e.FunctionGroupID FROM FunctionGroupExtensionFunctions f
        INNER JOIN FunctionGroupExtensions e
          ON e.FunctiongroupExtensionID = f.FunctiongroupExtensionID
-       WHERE f.MasterDoorGroupID = ?1)",
+       WHERE f.MasterDoorGroupID = ?1)";
+
+// Whether the master door group ?1 holds the lock l's function group. The
+// lists start from the lock table, which holds only what is being saved, so
+// a check with nothing locked costs nothing.
+constexpr std::string_view kHoldsGroup =
     R"(EXISTS (SELECT 1 FROM FunctionGroupExtensions e
               INNER JOIN FunctionGroupExtensionFunctions f
                 ON f.FunctiongroupExtensionID = e.FunctiongroupExtensionID
-              WHERE e.FunctionGroupID = l.FunctionGroupID AND f.MasterDoorGroupID = ?1))",
-    R"(l.FunctionGroupID AS FunctiongroupID, l.OperatorName AS OperatorName,
-       l.WorkstationName AS WorkstationName)",
-    " FROM FunctionGroupLocks l",
+              WHERE e.FunctionGroupID = l.FunctionGroupID AND f.MasterDoorGroupID = ?1))";
+
+constexpr std::string_view kGroupColumns =
+    "l.FunctionGroupID AS FunctiongroupID, l.OperatorName AS OperatorName,"
+    " l.WorkstationName AS WorkstationName";
+
+LockStatements FunctionGroupStatements() {
+  const std::string holds(kHoldsGroup), same(kSameHolder), columns(kGroupColumns);
+  const std::string from = " FROM FunctionGroupLocks l";
+  const std::string order = " ORDER BY l.FunctionGroupID";
+  return {
+      "Function group",
+      "function groups",
+      3,
+      "SELECT " + columns + from + " WHERE " + holds + order,
+      // The holder first: a lock of the caller's own is passed over without
+      // the membership test.
+      "SELECT " + columns + ", " + std::string(kHolderSessionColumns) + from +
+          std::string(kHolderSessionJoin) + " WHERE NOT (" + same + ") AND " + holds + order,
+      // A lock already there stays as it is.
+      {"INSERT INTO FunctionGroupLocks (FunctionGroupID, OperatorName, WorkstationName,"
+       " SessionID) SELECT m.FunctionGroupID, CAST(?2 AS TEXT), CAST(?3 AS TEXT), ?4 FROM (" +
+       std::string(kGroupsHeld) + ") m WHERE true ON CONFLICT (FunctionGroupID) DO NOTHING"},
+      {"DELETE FROM FunctionGroupLocks AS l WHERE l.SessionID = ?2 AND " + holds},
+      {"DELETE FROM FunctionGroupLocks AS l WHERE " + same + " AND " + holds},
+  };
+}
+
+// --- Credentials: a row per master door group --------------------------------
+//
+// A holder locks a group's credentials with one row that names the group
+// (MasterDoorGroupCredentialLocks): it covers every credential the group
+// holds, directly or through a function group, so that taking and releasing
+// it does not grow with the credentials. A row of CredentialLocks locks one
+// credential; those are still honoured and released.
+//
+// The lists name each credential of the group ?1 that a lock covers: the
+// rows of CredentialLocks, and the members that another group's lock shares
+// with it. They start from the lock rows and test each member through the
+// indexes, so with nothing locked they cost nothing.
+
+// Whether the master door group ?1 holds credential `id` (an expression).
+std::string HoldsCredential(std::string_view id) {
+  const std::string x(id);
+  return "(EXISTS (SELECT 1 FROM UserCredentialFunctions u"
+         " WHERE u.CredentialID = " +
+         x +
+         " AND u.MasterDoorGroupID = ?1)"
+         " OR EXISTS (SELECT 1 FROM UserCredentialFunctionGroups g"
+         " INNER JOIN FunctionGroupExtensions e ON e.FunctionGroupID = g.FunctionGroupID"
+         " INNER JOIN FunctionGroupExtensionFunctions f"
+         " ON f.FunctiongroupExtensionID = e.FunctiongroupExtensionID"
+         " WHERE g.CredentialID = " +
+         x + " AND f.MasterDoorGroupID = ?1))";
+}
+
+// Where locked credentials come from: the lock rows as l, and the expression
+// of the credential each names.
+struct CredentialSource {
+  std::string_view from;
+  std::string_view credential;
 };
 
-// The number of columns the lock lists return; the holder's session columns
-// follow them in listOthers.
-constexpr std::size_t kCredentialColumns = 4;
-constexpr std::size_t kFunctionGroupColumns = 3;
+// The group lock rows joined with the members of their group: SQLite takes
+// the tables in the order written after CROSS JOIN, so it starts from the
+// few lock rows (the server orders them by its statistics).
+constexpr CredentialSource kCredentialSources[] = {
+    {" FROM CredentialLocks l", "l.CredentialID"},
+    {" FROM MasterDoorGroupCredentialLocks l CROSS JOIN UserCredentialFunctions m",
+     "m.CredentialID"},
+    {" FROM MasterDoorGroupCredentialLocks l CROSS JOIN FunctionGroupExtensionFunctions lf"
+     " CROSS JOIN FunctionGroupExtensions le CROSS JOIN UserCredentialFunctionGroups m",
+     "m.CredentialID"},
+};
+// How the member joins its lock row, per source (empty: the row names it).
+constexpr std::string_view kCredentialSourceJoins[] = {
+    "",
+    "m.MasterDoorGroupID = l.MasterDoorGroupID AND ",
+    "lf.MasterDoorGroupID = l.MasterDoorGroupID"
+    " AND le.FunctiongroupExtensionID = lf.FunctiongroupExtensionID"
+    " AND m.FunctionGroupID = le.FunctionGroupID AND ",
+};
+
+// Every source's locked credentials of group ?1, each (credential, holder)
+// once, in credential order. `filter` (over l, may be empty) picks the lock
+// rows; `session` adds the holder's session columns.
+std::string ListCredentials(std::string_view filter, bool session) {
+  std::string sql;
+  for (std::size_t i = 0; i < std::size(kCredentialSources); ++i) {
+    const CredentialSource& source = kCredentialSources[i];
+    const std::string id(source.credential);
+    if (!sql.empty()) sql += " UNION ";
+    sql += "SELECT " + id +
+           " AS CredentialID, l.OperatorName AS OperatorName,"
+           " l.WorkstationName AS WorkstationName, c.IsTemplate AS IsTemplate";
+    if (session) sql += ", " + std::string(kHolderSessionColumns);
+    sql += std::string(source.from) + " CROSS JOIN UserCredentials c";
+    if (session) sql += std::string(kHolderSessionJoin);
+    sql += " WHERE " + std::string(kCredentialSourceJoins[i]) + "c.CredentialID = " + id;
+    if (!filter.empty()) sql += " AND " + std::string(filter);
+    sql += " AND " + HoldsCredential(id);
+  }
+  return sql + " ORDER BY CredentialID";
+}
+
+// Whether the group lock l covers a credential that the master door group
+// ?1 holds.
+std::string SharesCredentials() {
+  return "(EXISTS (SELECT 1 FROM UserCredentialFunctions m"
+         " WHERE m.MasterDoorGroupID = l.MasterDoorGroupID AND " +
+         HoldsCredential("m.CredentialID") +
+         ") OR EXISTS (SELECT 1 FROM FunctionGroupExtensionFunctions lf"
+         " INNER JOIN FunctionGroupExtensions le"
+         " ON le.FunctiongroupExtensionID = lf.FunctiongroupExtensionID"
+         " INNER JOIN UserCredentialFunctionGroups m ON m.FunctionGroupID = le.FunctionGroupID"
+         " WHERE lf.MasterDoorGroupID = l.MasterDoorGroupID AND " +
+         HoldsCredential("m.CredentialID") + "))";
+}
+
+LockStatements CredentialStatements() {
+  const std::string same(kSameHolder), holds = HoldsCredential("l.CredentialID");
+  return {
+      "Credential",
+      "credentials",
+      4,
+      ListCredentials("", false),
+      ListCredentials("NOT (" + same + ")", true),
+      // One row for the group, unless the holder has it already.
+      {"INSERT INTO MasterDoorGroupCredentialLocks"
+       " (MasterDoorGroupID, OperatorName, WorkstationName, SessionID)"
+       " SELECT ?1, CAST(?2 AS TEXT), CAST(?3 AS TEXT), ?4 WHERE NOT EXISTS (SELECT 1"
+       " FROM MasterDoorGroupCredentialLocks l WHERE l.MasterDoorGroupID = ?1 AND " +
+       same + ")"},
+      // The holder that has gone no longer needs its locks that cover the
+      // group's credentials: its rows of CredentialLocks, and its group locks
+      // that share a credential with the group, go whole.
+      {"DELETE FROM CredentialLocks AS l WHERE l.SessionID = ?2 AND " + holds,
+       "DELETE FROM MasterDoorGroupCredentialLocks AS l WHERE l.SessionID = ?2 AND " +
+           SharesCredentials()},
+      {"DELETE FROM MasterDoorGroupCredentialLocks AS l WHERE l.MasterDoorGroupID = ?1 AND " + same,
+       "DELETE FROM CredentialLocks AS l WHERE " + same + " AND " + holds},
+  };
+}
 
 struct Holder {
   std::string operatorName;
   std::string workstation;
 };
-
-// The statements of one kind of lock, composed once. The master door group
-// is ?1; the holder is ?2 (operator), ?3 (workstation) and ?4 (its session,
-// NULL for none).
-struct LockStatements {
-  std::string what;
-  std::string plural;
-  std::size_t columns;
-  std::string listAll;
-  std::string listOthers;
-  std::string lock;
-  std::string takeOver;  // ?1 the group, ?2 the session that has gone
-  std::string unlock;
-};
-
-LockStatements Compose(const LockKind& kind, std::size_t columns) {
-  const std::string table(kind.table), key(kind.key), members(kind.members), holds(kind.holds);
-  const std::string inGroup = " WHERE " + holds;
-  const std::string order = " ORDER BY l." + key;
-  const std::string sameHolder =
-      "l.OperatorName = ?2 AND l.WorkstationName = ?3"
-      " AND (l.SessionID IS NULL OR ?4 IS NULL OR l.SessionID = ?4)";
-  return {
-      std::string(kind.what),
-      std::string(kind.plural),
-      columns,
-      "SELECT " + std::string(kind.listColumns) + std::string(kind.listFrom) + inGroup + order,
-      // The holder first: a lock of the caller's own is passed over without
-      // the membership test.
-      "SELECT " + std::string(kind.listColumns) + ", " + std::string(kHolderSessionColumns) +
-          std::string(kind.listFrom) + std::string(kHolderSessionJoin) + " WHERE NOT (" +
-          sameHolder + ") AND " + holds + order,
-      // A lock already there stays as it is. The conflict clause rather
-      // than NOT EXISTS over the same table: a server plans that for the
-      // lock table's usual size (empty) as a scan per member row, which
-      // reads every row the statement has inserted so far.
-      "INSERT INTO " + table + " (" + key +
-          ", OperatorName, WorkstationName, SessionID) SELECT m." + key +
-          ", CAST(?2 AS TEXT), CAST(?3 AS TEXT), ?4 FROM (" + members + ") m WHERE true" +
-          " ON CONFLICT (" + key + ") DO NOTHING",
-      "DELETE FROM " + table + " AS l WHERE l.SessionID = ?2 AND " + holds,
-      // From the group's members, by the lock table's key: the holder may
-      // hold the locks of many groups at once (a door group change locks
-      // every group it reaches), and reading all of them for each group it
-      // releases grows with the square of the groups.
-      "DELETE FROM " + table + " AS l WHERE " + sameHolder + " AND l." + key + " IN (" + members +
-          ")",
-  };
-}
 
 // The caller: (ID, operator, workstation), and its session when this
 // process registered one.
@@ -262,7 +326,9 @@ void TakeOver(db::Connection& conn, const LockStatements& sql, const Caller& cal
     lost.ids.push_back(lock.row[0].AsString());
   }
   for (const auto& [session, lost] : bySession) {
-    conn.Execute(sql.takeOver, {db::Value(caller.mdg), db::Value(session)});
+    for (const std::string& statement : sql.takeOver) {
+      conn.Execute(statement, {db::Value(caller.mdg), db::Value(session)});
+    }
     AuditTakeover(
         conn,
         {caller.holder.operatorName, caller.holder.workstation, "Master Door Group", caller.mdg,
@@ -292,7 +358,7 @@ db::Procedure Lock(const LockStatements& sql, std::string_view procedure) {
       gone.push_back(std::move(lock));
     }
     TakeOver(conn, sql, caller, gone);
-    conn.Execute(sql.lock, caller.Bound());
+    for (const std::string& statement : sql.lock) conn.Execute(statement, caller.Bound());
     tx.Commit();
     return db::Recordset();
   };
@@ -302,28 +368,29 @@ db::Procedure Lock(const LockStatements& sql, std::string_view procedure) {
 // other holders stay, whoever asks.
 db::Procedure UnLock(const LockStatements& sql, std::string_view procedure) {
   return [sql, procedure](db::Connection& conn, const db::Args& args, db::OutputValues&) {
-    conn.Execute(sql.unlock, RequiredCaller(conn, args, procedure).Bound());
+    const db::Args bound = RequiredCaller(conn, args, procedure).Bound();
+    for (const std::string& statement : sql.unlock) conn.Execute(statement, bound);
     return db::Recordset();
   };
 }
 
 void Add(db::ProcedureCatalog& catalog, std::string_view name,
-         db::Procedure (*make)(const LockStatements&, std::string_view), const LockKind& kind,
-         std::size_t columns) {
-  catalog.Register(std::string(name), make(Compose(kind, columns), name));
+         db::Procedure (*make)(const LockStatements&, std::string_view),
+         const LockStatements& statements) {
+  catalog.Register(std::string(name), make(statements, name));
 }
 
 }  // namespace
 
 void RegisterLockProcedures(db::ProcedureCatalog& catalog) {
-  Add(catalog, "SL_MDG_AreMasterDoorGroupUserCredentialsLocked", AreLocked, kCredentials,
-      kCredentialColumns);
-  Add(catalog, "SL_MDG_AreMasterDoorGroupFGsLocked", AreLocked, kFunctionGroups,
-      kFunctionGroupColumns);
-  Add(catalog, "SL_MDG_LockMasterDoorGroupCredentials", Lock, kCredentials, kCredentialColumns);
-  Add(catalog, "SL_MDG_LockMasterDoorGroupFGs", Lock, kFunctionGroups, kFunctionGroupColumns);
-  Add(catalog, "SL_MDG_UnLockMasterDoorGroupCredentials", UnLock, kCredentials, kCredentialColumns);
-  Add(catalog, "SL_MDG_UnLockMasterDoorGroupFGs", UnLock, kFunctionGroups, kFunctionGroupColumns);
+  const LockStatements credentials = CredentialStatements();
+  const LockStatements groups = FunctionGroupStatements();
+  Add(catalog, "SL_MDG_AreMasterDoorGroupUserCredentialsLocked", AreLocked, credentials);
+  Add(catalog, "SL_MDG_AreMasterDoorGroupFGsLocked", AreLocked, groups);
+  Add(catalog, "SL_MDG_LockMasterDoorGroupCredentials", Lock, credentials);
+  Add(catalog, "SL_MDG_LockMasterDoorGroupFGs", Lock, groups);
+  Add(catalog, "SL_MDG_UnLockMasterDoorGroupCredentials", UnLock, credentials);
+  Add(catalog, "SL_MDG_UnLockMasterDoorGroupFGs", UnLock, groups);
 }
 
 }  // namespace mdg::database

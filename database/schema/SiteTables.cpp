@@ -325,6 +325,14 @@ constexpr std::string_view kPanelExtensionZonesByController =
 // workstation that took the lock, and the host session of the process that
 // took it (HostSessions; NULL when that process registered none). A lock
 // whose session has gone no longer blocks (database/Sessions.h).
+//
+// A master door group's credentials are locked with one row for the group
+// (MasterDoorGroupCredentialLocks): it locks every credential the group
+// holds, directly or through its function groups, for as long as it lasts,
+// so that taking and releasing it costs the same however many credentials
+// the group holds. A credential is locked when a row of CredentialLocks
+// names it or a row of MasterDoorGroupCredentialLocks names a group that
+// holds it.
 constexpr std::string_view kCredentialLocks = R"(
 CREATE TABLE CredentialLocks (
   CredentialID INTEGER NOT NULL PRIMARY KEY
@@ -336,6 +344,19 @@ CREATE TABLE CredentialLocks (
 ))";
 constexpr std::string_view kCredentialLocksByHolder =
     "CREATE INDEX IX_CredentialLocks_Holder ON CredentialLocks (OperatorName, WorkstationName)";
+
+constexpr std::string_view kGroupCredentialLocks = R"(
+CREATE TABLE MasterDoorGroupCredentialLocks (
+  MasterDoorGroupID INTEGER NOT NULL
+    REFERENCES MasterDoorGroups (MasterDoorGroupID) ON DELETE CASCADE,
+  OperatorName TEXT NOT NULL COLLATE UNICODE_NOCASE,
+  WorkstationName TEXT NOT NULL COLLATE UNICODE_NOCASE,
+  LockedAt TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP,
+  SessionID INTEGER DEFAULT NULL
+))";
+constexpr std::string_view kGroupCredentialLocksByGroup =
+    "CREATE INDEX IX_MasterDoorGroupCredentialLocks_Group"
+    " ON MasterDoorGroupCredentialLocks (MasterDoorGroupID)";
 
 constexpr std::string_view kFunctionGroupLocks = R"(
 CREATE TABLE FunctionGroupLocks (
@@ -443,6 +464,8 @@ std::vector<std::string_view> SiteTableStatements() {
       kPanelExtensionZonesByController,
       kCredentialLocks,
       kCredentialLocksByHolder,
+      kGroupCredentialLocks,
+      kGroupCredentialLocksByGroup,
       kFunctionGroupLocks,
       kFunctionGroupLocksByHolder,
       kTransactionSets,

@@ -29,8 +29,9 @@ class DryRunTest : public DemoSiteCliTest {
     for (const char* table :
          {"MasterDoorGroups", "MasterDoorGroupsToDoorGroups", "MasterDoorGroupsToMAZs",
           "ControllerMasterAccessZones", "TransactionSets", "MDGTempTransactionSets",
-          "CredentialLocks", "FunctionGroupLocks", "HostComponentLocks", "HostTransactions",
-          "HostAuditLog", "FunctionGroupIDtoFGIndex", "PanelCredentialZones"}) {
+          "CredentialLocks", "MasterDoorGroupCredentialLocks", "FunctionGroupLocks",
+          "HostComponentLocks", "HostTransactions", "HostAuditLog", "FunctionGroupIDtoFGIndex",
+          "PanelCredentialZones"}) {
       all.push_back(table);
       db::Recordset rs = conn->Query(std::string("SELECT * FROM ") + table + " ORDER BY 1");
       for (const auto& values : rs.Rows()) {

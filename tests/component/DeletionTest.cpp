@@ -169,6 +169,7 @@ TEST_P(DeletionTest, ARefusedLockStopsTheDeletionAndReleasesOnlyWhatWasTaken) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     f.env.owner().Execute("DELETE FROM CredentialLocks");
+    f.env.owner().Execute("DELETE FROM MasterDoorGroupCredentialLocks");
     f.env.host->locked_ids.clear();
     if (c.group_locked_by_host) {
       f.env.host->locked_ids = {kMain};
@@ -189,7 +190,9 @@ TEST_P(DeletionTest, ARefusedLockStopsTheDeletionAndReleasesOnlyWhatWasTaken) {
     EXPECT_EQ(messages, c.messages);
     EXPECT_EQ(warnings_shown, c.warnings);
     EXPECT_EQ(f.Calls("ReleaseComponent"), c.released);
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM CredentialLocks"), 1);
+    EXPECT_EQ(Count("SELECT (SELECT COUNT(*) FROM CredentialLocks) +"
+                    " (SELECT COUNT(*) FROM MasterDoorGroupCredentialLocks)"),
+              1);
     EXPECT_TRUE(GroupExists(kMain));
     EXPECT_THAT(Commands(), IsEmpty());
     EXPECT_THAT(f.env.host->CallBacks(), IsEmpty());
@@ -204,7 +207,9 @@ TEST_P(DeletionTest, AnsweringNoReleasesTheLocksThoughNoneWereTaken) {
 
   EXPECT_FALSE(Delete(kMain));
 
-  EXPECT_EQ(Count("SELECT COUNT(*) FROM CredentialLocks"), 0);
+  EXPECT_EQ(Count("SELECT (SELECT COUNT(*) FROM CredentialLocks) +"
+                  " (SELECT COUNT(*) FROM MasterDoorGroupCredentialLocks)"),
+            0);
   EXPECT_THAT(f.Calls("ReleaseComponent"), ElementsAre("44|5"));
   EXPECT_THAT(Commands(), IsEmpty());
   EXPECT_THAT(f.env.LogLines(), Not(Contains("Unload FWarning")));
@@ -225,7 +230,9 @@ TEST_P(DeletionTest, ASharedZoneStaysButLosesTheGroupsCredentials) {
   EXPECT_THAT(commands, Contains("7,DELETE_CREDENTIAL,100"));
   EXPECT_THAT(commands, Contains("12,DELETE_CREDENTIAL,100"));
   EXPECT_EQ(Count("SELECT COUNT(*) FROM MasterDoorGroupsToMAZs WHERE MasterDoorGroupID = 5"), 0);
-  EXPECT_EQ(Count("SELECT COUNT(*) FROM CredentialLocks"), 0);
+  EXPECT_EQ(Count("SELECT (SELECT COUNT(*) FROM CredentialLocks) +"
+                  " (SELECT COUNT(*) FROM MasterDoorGroupCredentialLocks)"),
+            0);
 }
 
 TEST_P(DeletionTest, TheHostTransactionsAreClosedAfterTheWorkThenTheHostIsTold) {
@@ -297,7 +304,9 @@ TEST_P(DeletionTest, AFailureUndoesTheWholeDeletionAndReleasesTheLocks) {
   EXPECT_THAT(ZonesInUse(), ElementsAre("7:1", "12:1"));
   EXPECT_THAT(Commands(), IsEmpty());
   EXPECT_EQ(Count("SELECT COUNT(*) FROM UserCredentialFunctions"), 1);
-  EXPECT_EQ(Count("SELECT COUNT(*) FROM CredentialLocks"), 0);
+  EXPECT_EQ(Count("SELECT (SELECT COUNT(*) FROM CredentialLocks) +"
+                  " (SELECT COUNT(*) FROM MasterDoorGroupCredentialLocks)"),
+            0);
   EXPECT_THAT(f.env.host->CallBacks(), IsEmpty());
   // The transactions the deletion took were ended empty: none holds a
   // command and none stays open.

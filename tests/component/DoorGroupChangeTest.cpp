@@ -145,7 +145,9 @@ TEST_P(DoorGroupChangeTest, ADeletedDoorGroupLeavesEachGroupAfterTheTransactions
                            "z.ControllerMasterAccessZoneID = l.ControllerMasterAccessZoneID "
                            "WHERE z.ControllerID = 7 ORDER BY 1"),
               ElementsAre("6:4,0", "7:6,0"));
-  EXPECT_THAT(f.env.RowsOf("SELECT COUNT(*) FROM CredentialLocks"), ElementsAre("0"));
+  EXPECT_THAT(f.env.RowsOf("SELECT (SELECT COUNT(*) FROM CredentialLocks) +"
+                           " (SELECT COUNT(*) FROM MasterDoorGroupCredentialLocks)"),
+              ElementsAre("0"));
   EXPECT_THAT(f.env.host->ErrorLocations(), IsEmpty());
 }
 
@@ -168,7 +170,9 @@ TEST_P(DoorGroupChangeTest, AFailedUpdateKeepsNothingAndReleasesEveryGroupsLocks
   EXPECT_THAT(f.env.host->ErrorLocations(),
               ElementsAre("MasterDoorGroups.TolvekMasterDoorGroup:UpdateMDGWhenDoorGroupChanged"));
   EXPECT_EQ(f.Calls("LogError").at(0).substr(0, 2), "0|");
-  EXPECT_THAT(f.env.RowsOf("SELECT COUNT(*) FROM CredentialLocks"), ElementsAre("0"));
+  EXPECT_THAT(f.env.RowsOf("SELECT (SELECT COUNT(*) FROM CredentialLocks) +"
+                           " (SELECT COUNT(*) FROM MasterDoorGroupCredentialLocks)"),
+              ElementsAre("0"));
   EXPECT_THAT(f.env.RowsOf("SELECT MasterDoorGroupID FROM MasterDoorGroupsToDoorGroups WHERE "
                            "DoorGroupID = 10 ORDER BY 1"),
               ElementsAre("5", "6", "7"));

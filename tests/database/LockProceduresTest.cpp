@@ -15,6 +15,7 @@ namespace mdg::database {
 namespace {
 
 using testing::CountRows;
+using testing::CredentialsLockedBy;
 using testing::LongColumn;
 using testing::SiteBuilder;
 
@@ -203,12 +204,13 @@ TEST_P(LockProcedures, WithoutTheCallersNameEveryLockCounts) {
 TEST_P(LockProcedures, LockingTakesEverythingOfTheGroupInTheHoldersName) {
   conn_->Call("SL_MDG_LockMasterDoorGroupCredentials", {5, "alice", "WS1"});
   conn_->Call("SL_MDG_LockMasterDoorGroupFGs", {5, "alice", "WS1"});
-  EXPECT_EQ(Held("CredentialLocks", "CredentialID", "alice", "WS1"),
-            (std::vector<long>{100, 101, 102}));
+  EXPECT_EQ(CredentialsLockedBy(*conn_, "alice", "WS1"), (std::vector<long>{100, 101, 102}));
   EXPECT_EQ(Held("FunctionGroupLocks", "FunctionGroupID", "alice", "WS1"), (std::vector<long>{20}));
-  // Taking them again changes nothing, and the holder still sees none.
+  // One row for the group, whatever it holds; taking it again changes
+  // nothing, and the holder still sees none.
   conn_->Call("SL_MDG_LockMasterDoorGroupCredentials", {5, "alice", "WS1"});
-  EXPECT_EQ(CountRows(*conn_, "SELECT COUNT(*) FROM CredentialLocks"), 3);
+  EXPECT_EQ(CountRows(*conn_, "SELECT COUNT(*) FROM MasterDoorGroupCredentialLocks"), 1);
+  EXPECT_EQ(CountRows(*conn_, "SELECT COUNT(*) FROM CredentialLocks"), 0);
   EXPECT_TRUE(conn_->Call(kAreCredentialsLocked, {5, "alice", "WS1"}).IsEOF());
   EXPECT_EQ(LongColumn(conn_->Call(kAreCredentialsLocked, {5, "bob", "WS2"}), "CredentialID"),
             (std::vector<long>{100, 101, 102}));
@@ -229,6 +231,7 @@ TEST_P(LockProcedures, AGroupIdBeyondALongIsAnOverflowNotAnotherGroup) {
         << procedure;
   }
   EXPECT_EQ(CountRows(*conn_, "SELECT COUNT(*) FROM CredentialLocks"), 0);
+  EXPECT_EQ(CountRows(*conn_, "SELECT COUNT(*) FROM MasterDoorGroupCredentialLocks"), 0);
   EXPECT_EQ(CountRows(*conn_, "SELECT COUNT(*) FROM FunctionGroupLocks"), 0);
 }
 
@@ -239,8 +242,8 @@ TEST_P(LockProcedures, LockingWhatAnotherHolderHasTakesNothing) {
             }),
             err::kLockUnavailable)
       << "the caller may try again once the holder is done";
-  EXPECT_TRUE(Held("CredentialLocks", "CredentialID", "alice", "WS1").empty());
-  EXPECT_EQ(Held("CredentialLocks", "CredentialID", "bob", "WS2"), (std::vector<long>{102}));
+  EXPECT_TRUE(CredentialsLockedBy(*conn_, "alice", "WS1").empty());
+  EXPECT_EQ(CredentialsLockedBy(*conn_, "bob", "WS2"), (std::vector<long>{102}));
 }
 
 TEST_P(LockProcedures, UnlockingReleasesOnlyTheHoldersLocksOfTheGroup) {
@@ -261,11 +264,54 @@ TEST_P(LockProcedures, UnlockingReleasesOnlyTheHoldersLocksOfTheGroup) {
   for (const auto& tc : cases) {
     conn_->Call("SL_MDG_UnLockMasterDoorGroupCredentials", {5, tc.op, tc.ws});
     conn_->Call("SL_MDG_UnLockMasterDoorGroupFGs", {5, tc.op, tc.ws});
-    EXPECT_EQ(Held("CredentialLocks", "CredentialID", "alice", "WS1"), tc.credentialsLeft)
+    EXPECT_EQ(CredentialsLockedBy(*conn_, "alice", "WS1"), tc.credentialsLeft)
         << tc.op << " at " << tc.ws;
     EXPECT_EQ(Held("FunctionGroupLocks", "FunctionGroupID", "alice", "WS1"), tc.groupsLeft)
         << tc.op << " at " << tc.ws;
   }
+}
+
+// A lock on a group covers every credential the group holds while it lasts,
+// however it holds it: another group that shares credentials with a locked
+// one sees them locked, and a credential that joins a locked group is locked.
+TEST_P(LockProcedures, AGroupsLockCoversTheCredentialsItShares) {
+  SiteBuilder(site().owner())
+      .CredentialFunction(100, 1, 6)     // group 6 shares 100 directly
+      .ExtensionFunction(42, 30, 6, 1);  // and 102 through function group 20
+  const struct {
+    const char* op;
+    const char* ws;
+    std::vector<long> seen;  // by alice at WS1, for group 5
+  } cases[] = {
+      {"bob", "WS1", {100, 102}},
+      {"alice", "WS2", {100, 102}},
+      {"alice", "WS1", {}},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(std::string(tc.op) + " at " + tc.ws + " holds group 6");
+    site().owner().Execute("DELETE FROM MasterDoorGroupCredentialLocks");
+    conn_->Call("SL_MDG_LockMasterDoorGroupCredentials", {6, tc.op, tc.ws});
+    auto rs = conn_->Call(kAreCredentialsLocked, {5, "alice", "WS1"});
+    EXPECT_EQ(LongColumn(rs, "CredentialID"), tc.seen);
+    if (!rs.IsEOF()) {
+      EXPECT_EQ(rs.Field("OperatorName").AsString(), tc.op);
+    }
+    const long error = testing::ErrorNumberOf([&] {
+      conn_->Call("SL_MDG_LockMasterDoorGroupCredentials", {5, "alice", "WS1"});
+    });
+    EXPECT_EQ(error, tc.seen.empty() ? 0 : err::kLockUnavailable);
+    EXPECT_EQ(CountRows(*conn_, "SELECT COUNT(*) FROM MasterDoorGroupCredentialLocks"),
+              tc.seen.empty() ? 2 : 1)
+        << "a refused lock takes nothing";
+  }
+
+  site().owner().Execute("DELETE FROM MasterDoorGroupCredentialLocks");
+  conn_->Call("SL_MDG_LockMasterDoorGroupCredentials", {5, "alice", "WS1"});
+  SiteBuilder(site().owner()).Credential(104, {.user = 4}).CredentialFunction(104, 1, 5);
+  EXPECT_EQ(CredentialsLockedBy(*conn_, "alice", "WS1"), (std::vector<long>{100, 101, 102, 104}));
+  EXPECT_EQ(LongColumn(conn_->Call(kAreCredentialsLocked, {6, "bob", "WS1"}), "CredentialID"),
+            (std::vector<long>{100, 102}))
+      << "each shared credential once, though the group holds 102 twice";
 }
 
 // Holders with a session: whether a lock still blocks depends on whether its
@@ -340,6 +386,7 @@ TEST_P(LockHolders, ALockBlocksOnlyWhileItsHolderIsThere) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     site().owner().Execute("DELETE FROM CredentialLocks");
+    site().owner().Execute("DELETE FROM MasterDoorGroupCredentialLocks");
     site().owner().Execute("DELETE FROM FunctionGroupLocks");
     site().owner().Execute("DELETE FROM HostSessions");
     if (c.session_row) Session(77, c.workstation, c.pid, c.start, c.lease_expires, "bob", c.boot);
@@ -357,7 +404,7 @@ TEST_P(LockHolders, ALockBlocksOnlyWhileItsHolderIsThere) {
       conn_->Call("SL_MDG_LockMasterDoorGroupCredentials", {5, "alice", "WS1"});
     });
     EXPECT_EQ(error, c.listed ? err::kLockUnavailable : 0);
-    EXPECT_EQ(Held("CredentialLocks", "CredentialID", "alice", "WS1"),
+    EXPECT_EQ(CredentialsLockedBy(*conn_, "alice", "WS1"),
               c.listed ? std::vector<long>{} : (std::vector<long>{100, 101, 102}));
   }
 }
@@ -372,10 +419,9 @@ TEST_P(LockHolders, LockingTakesOverFromAHolderThatHasGoneAndSaysSo) {
   conn_->Call("SL_MDG_LockMasterDoorGroupCredentials", {5, "alice", "WS1"});
   conn_->Call("SL_MDG_LockMasterDoorGroupFGs", {5, "alice", "WS1"});
 
-  EXPECT_EQ(Held("CredentialLocks", "CredentialID", "alice", "WS1"),
-            (std::vector<long>{100, 101, 102}));
+  EXPECT_EQ(CredentialsLockedBy(*conn_, "alice", "WS1"), (std::vector<long>{100, 101, 102}));
   EXPECT_EQ(Held("FunctionGroupLocks", "FunctionGroupID", "alice", "WS1"), (std::vector<long>{20}));
-  EXPECT_EQ(Held("CredentialLocks", "CredentialID", "bob", "WS2"), (std::vector<long>{103}));
+  EXPECT_EQ(CredentialsLockedBy(*conn_, "bob", "WS2"), (std::vector<long>{103}));
   EXPECT_EQ(Takeovers(), (std::vector<std::string>{
                              "alice@WS1 Master Door Group 5: Took over the locks on credentials "
                              "100, 102 of master door group 5 from bob at WS2: its holder's "
@@ -383,6 +429,42 @@ TEST_P(LockHolders, LockingTakesOverFromAHolderThatHasGoneAndSaysSo) {
                              "alice@WS1 Master Door Group 5: Took over the locks on function "
                              "groups 20 of master door group 5 from bob at WS2: its holder's "
                              "lease has run out"}));
+}
+
+// A holder that has gone loses its group locks that share a credential with
+// the group being locked; its other group locks stay until someone needs
+// them.
+TEST_P(LockHolders, LockingTakesOverAGroupLockOfAHolderThatHasGone) {
+  Session(77, "WS2", self_.id, self_.start, now_ - 1);  // bob's lease ran out
+  const struct {
+    const char* what;
+    bool shares;
+  } cases[] = {{"group 6 shares credential 100", true}, {"group 6 shares nothing", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    site().owner().Execute("DELETE FROM MasterDoorGroupCredentialLocks");
+    site().owner().Execute("DELETE FROM UserCredentialFunctions WHERE MasterDoorGroupID = 6");
+    site().owner().Execute("DELETE FROM HostAuditLog");
+    if (c.shares) SiteBuilder(site().owner()).CredentialFunction(100, 1, 6);
+    site().owner().Execute(
+        "INSERT INTO MasterDoorGroupCredentialLocks"
+        " (MasterDoorGroupID, OperatorName, WorkstationName, SessionID) VALUES (6, 'bob', 'WS2', "
+        "77)");
+
+    conn_->Call("SL_MDG_LockMasterDoorGroupCredentials", {5, "alice", "WS1"});
+
+    EXPECT_EQ(CredentialsLockedBy(*conn_, "alice", "WS1"), (std::vector<long>{100, 101, 102}));
+    EXPECT_EQ(CountRows(*conn_,
+                        "SELECT COUNT(*) FROM MasterDoorGroupCredentialLocks"
+                        " WHERE OperatorName = 'bob'"),
+              c.shares ? 0 : 1);
+    EXPECT_EQ(
+        Takeovers(),
+        c.shares ? std::vector<std::string>{"alice@WS1 Master Door Group 5: Took over the locks on "
+                                            "credentials 100 of master door group 5 from bob at "
+                                            "WS2: its holder's lease has run out"}
+                 : std::vector<std::string>{});
+  }
 }
 
 // Two processes of one operator at one workstation are two holders: neither
@@ -399,9 +481,8 @@ TEST_P(LockHolders, AnotherSessionOfTheSameOperatorAndWorkstationIsAnotherHolder
 
   site().owner().Execute("DELETE FROM CredentialLocks");
   conn_->Call("SL_MDG_LockMasterDoorGroupCredentials", {5, "alice", "WS1"});
-  EXPECT_EQ(CountRows(*conn_, "SELECT COUNT(*) FROM CredentialLocks WHERE SessionID = " +
-                                  std::to_string(mine)),
-            3)
+  EXPECT_EQ(testing::CredentialsLocked(*conn_, "SessionID = ?1", {mine}),
+            (std::vector<long>{100, 101, 102}))
       << "the locks name the caller's session";
   EXPECT_TRUE(Takeovers().empty());
 }

@@ -40,12 +40,24 @@ std::string ErrorOf(F&& open) {
 
 // Every table's rows in one text (but the version's), to tell whether
 // anything changed.
-std::string Content(db::Connection& c) {
-  std::string all;
+std::vector<std::string> TableNames(db::Connection& c) {
   std::vector<std::string> tables;
   const db::Recordset names = c.Query(
       "SELECT name FROM sqlite_master WHERE type = 'table' AND name <> 'SiteSchema' ORDER BY name");
   for (const db::Row& row : names.Rows()) tables.push_back(row.at(0).AsString());
+  return tables;
+}
+
+std::string TableSql(db::Connection& c, const std::string& table) {
+  return c.Query("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?", {table})
+      .Field("sql")
+      .AsString();
+}
+
+// Every row of the given tables (all of the site's when none are given).
+std::string Content(db::Connection& c, std::vector<std::string> tables = {}) {
+  std::string all;
+  if (tables.empty()) tables = TableNames(c);
   for (const auto& table : tables) {
     all += table + ":";
     const db::Recordset rows = c.Query("SELECT * FROM " + table + " ORDER BY 1");
@@ -98,6 +110,7 @@ std::set<std::string> Indexes(db::Connection& c) {
 // Looked up per credential as a function group leaves a controller; the
 // group is in it from version 3 on.
 constexpr const char* kFgCredentialIndex = "IX_PanelFunctionGroupCredentials_Credential";
+constexpr const char* kGroupLocks = "MasterDoorGroupCredentialLocks";
 constexpr const char* kFgCredentialColumns = "credentialid,controllerid,masterdoorgroupid";
 
 // A kept site file of an earlier version, copied for each test.
@@ -140,34 +153,68 @@ class VersionTwoSite : public KeptSite {
 
 TEST_F(VersionTwoSite, OpeningGivesTheFunctionGroupCredentialsTheirCoveringIndex) {
   std::string before;
+  std::vector<std::string> tables;
   {
     auto old = OpenAsItIs();
     ASSERT_EQ(SiteSchemaVersion(*old), 2);
     ASSERT_EQ(IndexColumns(*old, kFgCredentialIndex), "credentialid,controllerid");
     before = Content(*old);
+    tables = TableNames(*old);
   }
   auto site = OpenSite("sqlite:" + path());
   EXPECT_EQ(SiteSchemaVersion(*site), kSiteSchemaVersion);
   EXPECT_EQ(IndexColumns(*site, kFgCredentialIndex), kFgCredentialColumns);
-  EXPECT_EQ(Content(*site), before);
+  EXPECT_EQ(Content(*site, tables), before);
   testing::TempSite fresh;
   EXPECT_EQ(Indexes(*site), Indexes(fresh.owner()));
+  EXPECT_EQ(TableNames(*site), TableNames(fresh.owner()));
+  for (const SiteFinding& f : CheckSiteInvariants(*site))
+    ADD_FAILURE() << f.code << ": " << f.message;
+}
+
+// The version 2 site as the program of version 3 upgraded it (a row in
+// CredentialLocks per credential locked, no group credential locks).
+class VersionThreeSite : public KeptSite {
+ protected:
+  VersionThreeSite() : KeptSite("site-v3.db") {}
+};
+
+TEST_F(VersionThreeSite, OpeningGivesTheGroupCredentialLocksAndKeepsEveryRow) {
+  std::string before;
+  std::vector<std::string> tables;
+  {
+    auto old = OpenAsItIs();
+    ASSERT_EQ(SiteSchemaVersion(*old), 3);
+    ASSERT_FALSE(HasTable(*old, kGroupLocks));
+    before = Content(*old);
+    tables = TableNames(*old);
+  }
+  auto site = OpenSite("sqlite:" + path());
+  EXPECT_EQ(SiteSchemaVersion(*site), kSiteSchemaVersion);
+  EXPECT_EQ(Content(*site, tables), before);
+  testing::TempSite fresh;
+  EXPECT_EQ(TableNames(*site), TableNames(fresh.owner()));
+  EXPECT_EQ(TableSql(*site, kGroupLocks), TableSql(fresh.owner(), kGroupLocks));
+  EXPECT_EQ(Indexes(*site), Indexes(fresh.owner()));
+  EXPECT_TRUE(site->Query("PRAGMA foreign_key_check").IsEOF());
   for (const SiteFinding& f : CheckSiteInvariants(*site))
     ADD_FAILURE() << f.code << ": " << f.message;
 }
 
 TEST_F(VersionOneSite, OpeningUpgradesItAndKeepsEveryRow) {
   std::string before;
+  std::vector<std::string> tables;
   {
     auto old = OpenAsItIs();
     ASSERT_EQ(SiteSchemaVersion(*old), 1);
     EXPECT_EQ(Text(*old, "PRAGMA journal_mode"), "delete");
     before = Content(*old);
+    tables = TableNames(*old);
   }
   auto site = OpenSite("sqlite:" + path());
   EXPECT_EQ(SiteSchemaVersion(*site), kSiteSchemaVersion);
   // Rebuilding a parent table must not cascade to its children.
-  EXPECT_EQ(Content(*site), before);
+  EXPECT_EQ(Content(*site, tables), before);
   EXPECT_EQ(Text(*site, "PRAGMA integrity_check"), "ok");
   EXPECT_TRUE(site->Query("PRAGMA foreign_key_check").IsEOF());
   EXPECT_EQ(testing::CountRows(*site, "SELECT foreign_keys AS n FROM pragma_foreign_keys"), 1);
@@ -180,6 +227,7 @@ TEST_F(VersionOneSite, OpeningUpgradesItAndKeepsEveryRow) {
   // The same tables, indexes and view as a site made now.
   testing::TempSite fresh;
   EXPECT_EQ(Indexes(*site), Indexes(fresh.owner()));
+  EXPECT_EQ(TableNames(*site), TableNames(fresh.owner()));
   EXPECT_EQ(IndexColumns(*site, kFgCredentialIndex), kFgCredentialColumns);
   EXPECT_EQ(testing::CountRows(*site, "SELECT COUNT(*) AS n FROM view_hostuserfunctions"), 1);
   EXPECT_TRUE(HasColumn(*site, "CredentialLocks", "SessionID"));
@@ -306,6 +354,7 @@ TEST_P(SchemaVersionTest, AVersionOneServerSiteTakesTheCollationsNewName) {
   for (const auto& [table, column] : names) {
     c.Execute("ALTER TABLE " + table + " ALTER COLUMN " + column + " TYPE TEXT COLLATE nocase");
   }
+  c.Execute("DROP TABLE MasterDoorGroupCredentialLocks");  // version 4's
   c.Execute("DROP TABLE SiteSchema");
   c.Execute("DROP COLLATION unicode_nocase");
   c.Execute("INSERT INTO DoorGroups (DoorGroupID, DoorGroupName) VALUES (1, ?)", {"Caf\xC3\xA9"});
@@ -322,20 +371,26 @@ TEST_P(SchemaVersionTest, AVersionOneServerSiteTakesTheCollationsNewName) {
                VbError);
 }
 
-// A version 2 server site gains the covering index in the upgrade. Made
-// here from a new site whose index is put back as version 2 had it.
-TEST_P(SchemaVersionTest, AVersionTwoServerSiteGainsTheCoveringIndex) {
+// A version 2 server site gains the covering index and the group credential
+// locks in the upgrade, and the workstations' login may use the locks. Made
+// here from a new site put back as version 2 had it.
+TEST_P(SchemaVersionTest, AVersionTwoServerSiteGainsTheCoveringIndexAndTheGroupLocks) {
   if (!OnPostgres()) GTEST_SKIP() << "the SQLite site of version 2 is a kept file (above)";
   db::Connection& c = site().owner();
   c.Execute(std::string("DROP INDEX ") + kFgCredentialIndex);
   c.Execute(std::string("CREATE INDEX ") + kFgCredentialIndex +
             " ON PanelFunctionGroupCredentials (CredentialID, ControllerID)");
+  c.Execute(std::string("DROP TABLE ") + kGroupLocks);
   c.Execute("UPDATE SiteSchema SET Version = 2");
+  c.Execute(
+      "INSERT INTO MasterDoorGroups (MasterDoorGroupID, MasterDoorGroupName) VALUES (5, 'M')");
 
   UpgradeSite(c);
 
   EXPECT_EQ(SiteSchemaVersion(c), kSiteSchemaVersion);
   EXPECT_EQ(IndexColumns(c, kFgCredentialIndex), kFgCredentialColumns);
+  site().OpenInRole()->Call("SL_MDG_LockMasterDoorGroupCredentials", {5, "alice", "WS1"});
+  EXPECT_EQ(testing::CountRows(c, std::string("SELECT COUNT(*) AS n FROM ") + kGroupLocks), 1);
 }
 
 MDG_ON_BOTH_BACKENDS(SchemaVersionTest);

@@ -200,10 +200,7 @@ TEST_F(WarningDialogTest, LocksHeldByOthersAreListedInOneWarningCredentialsFirst
   EXPECT_EQ(ui.CallsStartingWith("SetOwner:FWarning"),
             (std::vector<std::string>{"SetOwner:FWarning:4242"}));
   EXPECT_FALSE(forms.Warning().IsLoaded());
-  EXPECT_EQ(
-      testing::CountRows(env.owner(), "SELECT COUNT(*) FROM CredentialLocks WHERE OperatorName = ?",
-                         {"Operator1"}),
-      0);
+  EXPECT_TRUE(testing::CredentialsLocked(env.owner(), "OperatorName = ?1", {"Operator1"}).empty());
 }
 
 TEST_F(WarningDialogTest, AnIDListWithAnyOtherCharacterFailsBeforeAnyStatement) {

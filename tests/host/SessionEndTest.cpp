@@ -109,9 +109,9 @@ TEST_P(SessionEndTest, ALockHolderWhoseConnectionEndsIsTakenOverAtOnce) {
   jones_->LockComponent(kMasterDoorGroupComponentType, kGroup);
   jones_component_->Call("SL_MDG_LockMasterDoorGroupCredentials", {kGroup, "Jones", "WS-2"});
   jones_component_->Call("SL_MDG_LockMasterDoorGroupFGs", {kGroup, "Jones", "WS-2"});
-  EXPECT_EQ(host_->Count("SELECT count(*) AS n FROM CredentialLocks WHERE SessionID = ?",
-                         {db::Value(jones_->SessionID())}),
-            2);
+  EXPECT_EQ(testing::CredentialsLocked(*jones_component_, "SessionID = ?1",
+                                       {db::Value(jones_->SessionID())}),
+            (std::vector<long>{100, 101}));
   EXPECT_EQ(host_->Count("SELECT count(*) AS n FROM FunctionGroupLocks WHERE SessionID = ?",
                          {db::Value(jones_->SessionID())}),
             1);

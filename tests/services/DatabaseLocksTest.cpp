@@ -129,12 +129,20 @@ class DatabaseLocksTest : public ::testing::Test {
                             " VALUES (?, 'Operator2', 'WS2', CURRENT_TIMESTAMP, NULL)",
                         {id});
   }
+  // "C100" for each credential the holder's locks cover, then "F30" for
+  // each function group.
   Rows LocksOf(const char* holder) {
-    return env.RowsOf(
-        "SELECT 'C' || CredentialID FROM CredentialLocks WHERE OperatorName = ?1 UNION ALL "
-        "SELECT 'F' || FunctionGroupID FROM FunctionGroupLocks WHERE OperatorName = ?1 "
-        "ORDER BY 1",
-        {holder});
+    Rows rows;
+    for (long id : testing::CredentialsLocked(env.owner(), "OperatorName = ?1", {holder})) {
+      rows.push_back("C" + std::to_string(id));
+    }
+    for (const std::string& group :
+         env.RowsOf("SELECT 'F' || FunctionGroupID FROM FunctionGroupLocks"
+                    " WHERE OperatorName = ?1 ORDER BY 1",
+                    {holder})) {
+      rows.push_back(group);
+    }
+    return rows;
   }
   void ExpectSettingsRestored() {
     EXPECT_EQ(env.connection->CommandTimeout(), 17);
@@ -264,6 +272,7 @@ TEST_F(DatabaseLocksTest, OnlyAHolderThatIsStillThereBlocks) {
     SCOPED_TRACE(c.what);
     env.owner().Execute("DELETE FROM HostSessions");
     env.owner().Execute("DELETE FROM CredentialLocks");
+    env.owner().Execute("DELETE FROM MasterDoorGroupCredentialLocks");
     env.owner().Execute("DELETE FROM FunctionGroupLocks");
     presenter.shown.clear();
     OtherSession(50, c.lease_expires);
@@ -328,6 +337,7 @@ TEST_F(DatabaseLocksWaitTest, EndsAfterTheBoundNamingWhatStoodInTheWay) {
   for (const InTheWay& c : kInTheWay) {
     SCOPED_TRACE(c.what);
     env.owner().Execute("DELETE FROM CredentialLocks");
+    env.owner().Execute("DELETE FROM MasterDoorGroupCredentialLocks");
     env.owner().Execute("DELETE FROM HostSessions");
     env.ui.message_boxes.clear();
     env.progress.texts.clear();
@@ -355,6 +365,7 @@ TEST_F(DatabaseLocksWaitTest, GoesOnOnceTheWayIsFree) {
   for (const InTheWay& c : kInTheWay) {
     SCOPED_TRACE(c.what);
     env.owner().Execute("DELETE FROM CredentialLocks");
+    env.owner().Execute("DELETE FROM MasterDoorGroupCredentialLocks");
     env.owner().Execute("DELETE FROM FunctionGroupLocks");
     env.owner().Execute("DELETE FROM HostSessions");
     env.ui.message_boxes.clear();

@@ -116,8 +116,8 @@ class FMainViewSaveFixture {
     for (const char* table :
          {"MasterDoorGroups", "MasterDoorGroupsToDoorGroups", "MasterDoorGroupsToMAZs",
           "ControllerMasterAccessZones", "TransactionSets", "MDGTempTransactionSets",
-          "CredentialLocks", "FunctionGroupLocks", "PanelCredentialZones",
-          "PanelFunctionGroupCredentials", "FunctionGroupIDtoFGIndex"}) {
+          "CredentialLocks", "MasterDoorGroupCredentialLocks", "FunctionGroupLocks",
+          "PanelCredentialZones", "PanelFunctionGroupCredentials", "FunctionGroupIDtoFGIndex"}) {
       all.push_back(table);
       for (std::string& row :
            env.RowsOf(std::string("SELECT * FROM ") + table + " ORDER BY 1, 2")) {

@@ -199,6 +199,33 @@ long CountRows(db::Connection& conn, std::string_view sql, const db::Args& args)
   return rs.Rows().front().front().AsLong();
 }
 
+std::vector<long> CredentialsLocked(db::Connection& conn, std::string_view where,
+                                    const db::Args& args) {
+  const std::string w(where);
+  return LongColumn(
+      conn.Query("SELECT CredentialID AS id FROM CredentialLocks WHERE " + w +
+                     " UNION SELECT u.CredentialID FROM MasterDoorGroupCredentialLocks l"
+                     " INNER JOIN UserCredentialFunctions u"
+                     " ON u.MasterDoorGroupID = l.MasterDoorGroupID WHERE " +
+                     w +
+                     " UNION SELECT g.CredentialID FROM MasterDoorGroupCredentialLocks l"
+                     " INNER JOIN FunctionGroupExtensionFunctions f"
+                     " ON f.MasterDoorGroupID = l.MasterDoorGroupID"
+                     " INNER JOIN FunctionGroupExtensions e"
+                     " ON e.FunctiongroupExtensionID = f.FunctiongroupExtensionID"
+                     " INNER JOIN UserCredentialFunctionGroups g"
+                     " ON g.FunctionGroupID = e.FunctionGroupID WHERE " +
+                     w + " ORDER BY id",
+                 args),
+      "id");
+}
+
+std::vector<long> CredentialsLockedBy(db::Connection& conn, std::string_view op,
+                                      std::string_view ws) {
+  return CredentialsLocked(conn, "OperatorName = ?1 AND WorkstationName = ?2",
+                           {std::string(op), std::string(ws)});
+}
+
 std::vector<long> LongColumn(const db::Recordset& rs, std::string_view column) {
   db::Recordset copy(rs.Columns(), rs.Rows());
   std::vector<long> values;

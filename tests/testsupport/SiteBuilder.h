@@ -99,4 +99,15 @@ long CountRows(db::Connection& conn, std::string_view sql, const db::Args& args 
 // One column of every row, as numbers (NULL raises error 94).
 std::vector<long> LongColumn(const db::Recordset& rs, std::string_view column);
 
+// The credentials that the database locks picked by `where` cover, in
+// order, each once: rows of CredentialLocks, and the credentials of the
+// master door groups locked in MasterDoorGroupCredentialLocks. `where` is
+// over the lock row's columns (OperatorName, WorkstationName, SessionID)
+// with numbered placeholders (?1, ?2).
+std::vector<long> CredentialsLocked(db::Connection& conn, std::string_view where,
+                                    const db::Args& args = {});
+// Those of one holder, by operator and workstation.
+std::vector<long> CredentialsLockedBy(db::Connection& conn, std::string_view op,
+                                      std::string_view ws);
+
 }  // namespace mdg::testing
