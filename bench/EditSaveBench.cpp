@@ -17,7 +17,8 @@
 // the same way. (Credentials through a function group reach a zone through
 // the function group's own index, which a move of the group leaves alone.)
 //
-// FlagOnlyEdit: the same group, only its Tag flag changed and saved.
+// FlagOnlyEdit: the same group, only its Tag flag changed and saved;
+// FlagOnlyEditOwnZones: the same where the group shares no zone.
 //
 // Counters: queued commands, and the process's peak memory while the save
 // ran (MB; it includes what the benchmark itself holds, which is
@@ -44,7 +45,7 @@ constexpr Long kGarage = 12;
 constexpr Long kAnnex = 14;
 
 struct EditSite {
-  explicit EditSite(long credentials) {
+  explicit EditSite(long credentials, const std::vector<Long>& door_groups = {kLobby, kNorth}) {
     db::Connection& owner = f.env.owner();
     const long through_groups = credentials / 10;
     {
@@ -74,7 +75,7 @@ struct EditSite {
     SiteBuilt(owner);
     // Main gets its door groups through the dialog, as an operator gives
     // them: the rows stored are then the ones a save stores.
-    Prepare({}, {kLobby, kNorth});
+    Prepare({}, door_groups);
     f.PressOK();
   }
 
@@ -101,8 +102,9 @@ struct EditSite {
 // Times the OK of saves that `prepare` readies on the dialog, untimed; its
 // second argument alternates from false, so that each save can undo the
 // one before.
-void TimeSaves(benchmark::State& st, const std::function<void(EditSite&, bool)>& prepare) {
-  EditSite site(st.range(0));
+void TimeSaves(benchmark::State& st, const std::function<void(EditSite&, bool)>& prepare,
+               const std::vector<Long>& door_groups = {kLobby, kNorth}) {
+  EditSite site(st.range(0), door_groups);
   if (!site.Saved()) {
     st.SkipWithError("the group's door groups were not saved");
     return;
@@ -143,11 +145,20 @@ void EditThatJoinsLeavesAndRezones(benchmark::State& st) {
 
 // Only the group's Tag flag changes (set, then cleared): every zone of the
 // group takes the new flag on each of its controllers.
+void ToggleTag(EditSite& site, bool there) {
+  site.Prepare({}, {});
+  site.f.dialog.chkTag().SetValue(there ? controls::kUnchecked : controls::kChecked);
+}
+
 void FlagOnlyEdit(benchmark::State& st) {
-  TimeSaves(st, [](EditSite& site, bool there) {
-    site.Prepare({}, {});
-    site.f.dialog.chkTag().SetValue(there ? controls::kUnchecked : controls::kChecked);
-  });
+  TimeSaves(st, ToggleTag);
+}
+
+// The same where the group shares no zone (it holds North alone, on
+// controller 9): its zone takes the flag and its credentials stay as they
+// are, so the save does the same work at any N.
+void FlagOnlyEditOwnZones(benchmark::State& st) {
+  TimeSaves(st, ToggleTag, {kNorth});
 }
 
 // One direction of the floor: `from` loses the group's rows, `to` gains
@@ -204,6 +215,7 @@ void EditThatJoinsLeavesAndRezonesFloor(benchmark::State& st) {
 BENCHMARK(EditThatJoinsLeavesAndRezones)->Apply(CredentialSizes);
 BENCHMARK(EditThatJoinsLeavesAndRezonesFloor)->Apply(CredentialSizes);
 BENCHMARK(FlagOnlyEdit)->Apply(CredentialSizes);
+BENCHMARK(FlagOnlyEditOwnZones)->Apply(CredentialSizes);
 
 }  // namespace
 }  // namespace mdg

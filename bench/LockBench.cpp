@@ -56,6 +56,24 @@ void AreLocked(benchmark::State& st) {
   PerIteration(st, "statements", statements);
 }
 
+// The checks for a small group (6, one credential of its own) while
+// another operator holds the lock on group 5's N credentials: the lists
+// test each credential that lock covers.
+void AreLockedBesideAnotherHoldersGroup(benchmark::State& st) {
+  LockSite site(st.range(0));
+  testing::SiteBuilder(site.env.owner())
+      .MasterDoorGroup(6, "Few", {})
+      .Credential(st.range(0) * 2, {.user = 1})
+      .CredentialFunction(st.range(0) * 2, 1, 6);
+  site.env.connection->Call("SL_MDG_LockMasterDoorGroupCredentials", {kGroup, "Other", "WS9"});
+  db::Connection& conn = site.conn();
+  const db::Args caller{6, "Administrator", "WS1"};
+  for (auto _ : st) {
+    benchmark::DoNotOptimize(conn.Call("SL_MDG_AreMasterDoorGroupUserCredentialsLocked", caller));
+    benchmark::DoNotOptimize(conn.Call("SL_MDG_AreMasterDoorGroupFGsLocked", caller));
+  }
+}
+
 void AreLockedFloor(benchmark::State& st) {
   LockSite site(st.range(0));
   db::Connection& conn = site.conn();
@@ -103,6 +121,7 @@ void LockAndUnlockFloor(benchmark::State& st) {
 
 BENCHMARK(AreLocked)->Apply(CredentialSizes);
 BENCHMARK(AreLockedFloor)->Apply(CredentialSizes);
+BENCHMARK(AreLockedBesideAnotherHoldersGroup)->Apply(CredentialSizes);
 BENCHMARK(LockAndUnlock)->Apply(CredentialSizes);
 BENCHMARK(LockAndUnlockFloor)->Apply(CredentialSizes);
 
