@@ -24,9 +24,12 @@
 // - its credentials: those holding a function at it directly, and the members
 //   of every function group with an extension that holds a function at it;
 // - its function groups: those with an extension that holds a function at it.
+#include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "database/Sessions.h"
@@ -58,6 +61,12 @@ struct LockStatements {
   std::vector<std::string> lock;
   std::vector<std::string> takeOver;  // ?1 the group, ?2 the session that has gone
   std::vector<std::string> unlock;
+  // Credentials only: the group locks (all of them; those of other
+  // holders, with their session), and the credentials that group ?2's lock
+  // covers and group ?1 holds.
+  std::string groupLocksAll;
+  std::string groupLocksOthers;
+  std::string sharedCredentials;
 };
 
 // --- Function groups: a row per function group -------------------------------
@@ -102,6 +111,9 @@ LockStatements FunctionGroupStatements() {
        std::string(kGroupsHeld) + ") m WHERE true ON CONFLICT (FunctionGroupID) DO NOTHING"},
       {"DELETE FROM FunctionGroupLocks AS l WHERE l.SessionID = ?2 AND " + holds},
       {"DELETE FROM FunctionGroupLocks AS l WHERE " + same + " AND " + holds},
+      {},
+      {},
+      {},
   };
 }
 
@@ -115,8 +127,9 @@ LockStatements FunctionGroupStatements() {
 //
 // The lists name each credential of the group ?1 that a lock covers: the
 // rows of CredentialLocks, and the members that another group's lock shares
-// with it. They start from the lock rows and test each member through the
-// indexes, so with nothing locked they cost nothing.
+// with it, each credential once per holder. They start from the lock rows
+// and test each credential a lock covers through the indexes, so with
+// nothing locked they cost nothing.
 
 // Whether the master door group ?1 holds credential `id` (an expression).
 std::string HoldsCredential(std::string_view id) {
@@ -133,91 +146,55 @@ std::string HoldsCredential(std::string_view id) {
          x + " AND f.MasterDoorGroupID = ?1))";
 }
 
-// Where locked credentials come from: the lock rows as l, and the expression
-// of the credential each names.
-struct CredentialSource {
-  std::string_view from;
-  std::string_view credential;
-};
-
-// The group lock rows joined with the members of their group: SQLite takes
-// the tables in the order written after CROSS JOIN, so it starts from the
-// few lock rows (the server orders them by its statistics).
-constexpr CredentialSource kCredentialSources[] = {
-    {" FROM CredentialLocks l", "l.CredentialID"},
-    {" FROM MasterDoorGroupCredentialLocks l CROSS JOIN UserCredentialFunctions m",
-     "m.CredentialID"},
-    {" FROM MasterDoorGroupCredentialLocks l CROSS JOIN FunctionGroupExtensionFunctions lf"
-     " CROSS JOIN FunctionGroupExtensions le CROSS JOIN UserCredentialFunctionGroups m",
-     "m.CredentialID"},
-};
-// How the member joins its lock row, per source (empty: the row names it).
-constexpr std::string_view kCredentialSourceJoins[] = {
-    "",
-    "m.MasterDoorGroupID = l.MasterDoorGroupID AND ",
-    "lf.MasterDoorGroupID = l.MasterDoorGroupID"
-    " AND le.FunctiongroupExtensionID = lf.FunctiongroupExtensionID"
-    " AND m.FunctionGroupID = le.FunctionGroupID AND ",
-};
-
-// Every source's locked credentials of group ?1, each (credential, holder)
-// once, in credential order. `filter` (over l, may be empty) picks the lock
-// rows; `session` adds the holder's session columns.
-std::string ListCredentials(std::string_view filter, bool session) {
-  std::string sql;
-  for (std::size_t i = 0; i < std::size(kCredentialSources); ++i) {
-    const CredentialSource& source = kCredentialSources[i];
-    const std::string id(source.credential);
-    if (!sql.empty()) sql += " UNION ";
-    sql += "SELECT " + id +
-           " AS CredentialID, l.OperatorName AS OperatorName,"
-           " l.WorkstationName AS WorkstationName, c.IsTemplate AS IsTemplate";
-    if (session) sql += ", " + std::string(kHolderSessionColumns);
-    sql += std::string(source.from) + " CROSS JOIN UserCredentials c";
-    if (session) sql += std::string(kHolderSessionJoin);
-    sql += " WHERE " + std::string(kCredentialSourceJoins[i]) + "c.CredentialID = " + id;
-    if (!filter.empty()) sql += " AND " + std::string(filter);
-    sql += " AND " + HoldsCredential(id);
-  }
-  return sql + " ORDER BY CredentialID";
-}
-
-// Whether the group lock l covers a credential that the master door group
-// ?1 holds.
-std::string SharesCredentials() {
-  return "(EXISTS (SELECT 1 FROM UserCredentialFunctions m"
-         " WHERE m.MasterDoorGroupID = l.MasterDoorGroupID AND " +
-         HoldsCredential("m.CredentialID") +
-         ") OR EXISTS (SELECT 1 FROM FunctionGroupExtensionFunctions lf"
-         " INNER JOIN FunctionGroupExtensions le"
-         " ON le.FunctiongroupExtensionID = lf.FunctiongroupExtensionID"
-         " INNER JOIN UserCredentialFunctionGroups m ON m.FunctionGroupID = le.FunctionGroupID"
-         " WHERE lf.MasterDoorGroupID = l.MasterDoorGroupID AND " +
-         HoldsCredential("m.CredentialID") + "))";
-}
+// The columns of a credential lock list, over the lock row as l and the
+// credential as c.
+constexpr std::string_view kCredentialColumns =
+    "c.CredentialID AS CredentialID, l.OperatorName AS OperatorName,"
+    " l.WorkstationName AS WorkstationName, c.IsTemplate AS IsTemplate";
 
 LockStatements CredentialStatements() {
   const std::string same(kSameHolder), holds = HoldsCredential("l.CredentialID");
+  const std::string columns(kCredentialColumns);
+  const std::string from =
+      " FROM CredentialLocks l INNER JOIN UserCredentials c ON c.CredentialID = l.CredentialID";
+  const std::string order = " ORDER BY l.CredentialID";
+  const std::string groupLocks =
+      "SELECT l.MasterDoorGroupID AS LockedGroupID, l.OperatorName AS OperatorName,"
+      " l.WorkstationName AS WorkstationName";
   return {
       "Credential",
       "credentials",
       4,
-      ListCredentials("", false),
-      ListCredentials("NOT (" + same + ")", true),
+      "SELECT " + columns + from + " WHERE " + holds + order,
+      "SELECT " + columns + ", " + std::string(kHolderSessionColumns) + from +
+          std::string(kHolderSessionJoin) + " WHERE NOT (" + same + ") AND " + holds + order,
       // One row for the group, unless the holder has it already.
       {"INSERT INTO MasterDoorGroupCredentialLocks"
        " (MasterDoorGroupID, OperatorName, WorkstationName, SessionID)"
        " SELECT ?1, CAST(?2 AS TEXT), CAST(?3 AS TEXT), ?4 WHERE NOT EXISTS (SELECT 1"
        " FROM MasterDoorGroupCredentialLocks l WHERE l.MasterDoorGroupID = ?1 AND " +
        same + ")"},
-      // The holder that has gone no longer needs its locks that cover the
-      // group's credentials: its rows of CredentialLocks, and its group locks
-      // that share a credential with the group, go whole.
-      {"DELETE FROM CredentialLocks AS l WHERE l.SessionID = ?2 AND " + holds,
-       "DELETE FROM MasterDoorGroupCredentialLocks AS l WHERE l.SessionID = ?2 AND " +
-           SharesCredentials()},
+      // The group locks of a holder that has gone go by their group
+      // (TakeOver); its rows of CredentialLocks by the group's credentials.
+      {"DELETE FROM CredentialLocks AS l WHERE l.SessionID = ?2 AND " + holds},
       {"DELETE FROM MasterDoorGroupCredentialLocks AS l WHERE l.MasterDoorGroupID = ?1 AND " + same,
        "DELETE FROM CredentialLocks AS l WHERE " + same + " AND " + holds},
+      groupLocks + " FROM MasterDoorGroupCredentialLocks l ORDER BY l.MasterDoorGroupID",
+      groupLocks + ", " + std::string(kHolderSessionColumns) +
+          " FROM MasterDoorGroupCredentialLocks l" + std::string(kHolderSessionJoin) +
+          " WHERE NOT (" + same + ") ORDER BY l.MasterDoorGroupID",
+      // One statement per lock, with the locked group as a value: the server
+      // then looks its members up by the group's index, whatever it planned
+      // for a join of every lock with every member.
+      "SELECT c.CredentialID AS CredentialID, c.IsTemplate AS IsTemplate FROM ("
+      "SELECT CredentialID FROM UserCredentialFunctions WHERE MasterDoorGroupID = ?2"
+      " UNION SELECT g.CredentialID FROM FunctionGroupExtensionFunctions f"
+      " INNER JOIN FunctionGroupExtensions e"
+      " ON e.FunctiongroupExtensionID = f.FunctiongroupExtensionID"
+      " INNER JOIN UserCredentialFunctionGroups g ON g.FunctionGroupID = e.FunctionGroupID"
+      " WHERE f.MasterDoorGroupID = ?2) m"
+      " INNER JOIN UserCredentials c ON c.CredentialID = m.CredentialID WHERE " +
+          HoldsCredential("m.CredentialID") + " ORDER BY c.CredentialID",
   };
 }
 
@@ -253,6 +230,7 @@ struct OthersLock {
   db::Row row;  // the list's columns
   std::optional<Long> session;
   Liveness liveness;
+  std::optional<Long> lockedGroup;  // the group lock that covers it
 };
 
 struct OthersLocks {
@@ -260,36 +238,107 @@ struct OthersLocks {
   std::vector<OthersLock> locks;
 };
 
+// A credential list's rows in credential order, each (row, session) once: a
+// credential may be covered by a row of its own and by group locks.
+template <typename Lock, typename RowOf>
+void SortByCredential(std::vector<Lock>& locks, RowOf row_of) {
+  const auto key = [&](const Lock& lock) {
+    const db::Row& row = row_of(lock);
+    return std::make_tuple(row[0].AsLong(), row[1].AsString(), row[2].AsString());
+  };
+  std::stable_sort(locks.begin(), locks.end(),
+                   [&](const Lock& a, const Lock& b) { return key(a) < key(b); });
+}
+
+// Appends, for each group lock in `locks` (a recordset of groupLocksAll or
+// groupLocksOthers), the credentials it covers that group `mdg` holds:
+// add(the lock's recordset at its row, the locked group, the credential row).
+template <typename Add>
+void ForEachSharedCredential(db::Connection& conn, const LockStatements& sql, Long mdg,
+                             db::Recordset& locks, Add add) {
+  for (; !locks.IsEOF(); locks.MoveNext()) {
+    const Long group = locks["LockedGroupID"].AsLong();
+    for (db::Recordset shared =
+             conn.Query(sql.sharedCredentials, {db::Value(mdg), db::Value(group)});
+         !shared.IsEOF(); shared.MoveNext()) {
+      add(locks, group,
+          db::Row{shared["CredentialID"], locks["OperatorName"], locks["WorkstationName"],
+                  shared["IsTemplate"]});
+    }
+  }
+}
+
 OthersLocks ListOthers(db::Connection& conn, const LockStatements& sql, const Caller& caller) {
-  auto rs = conn.Query(sql.listOthers, caller.Bound());
   const long long now = NowSeconds();
   std::map<Long, Liveness> judged;
+  const auto judge = [&](const HolderSession& holder) {
+    if (!holder.session_id) return Liveness::kLive;
+    auto it = judged.find(*holder.session_id);
+    if (it == judged.end()) {
+      it = judged
+               .emplace(*holder.session_id,
+                        JudgeHolder(conn, holder, caller.holder.workstation, now))
+               .first;
+    }
+    return it->second;
+  };
+  auto rs = conn.Query(sql.listOthers, caller.Bound());
   OthersLocks others;
   others.columns.assign(rs.Columns().begin(),
                         rs.Columns().begin() + static_cast<long>(sql.columns));
   for (std::size_t i = 0; !rs.IsEOF(); rs.MoveNext(), ++i) {
     const HolderSession holder = ReadHolderSession(rs);
-    Liveness liveness = Liveness::kLive;
-    if (holder.session_id) {
-      auto it = judged.find(*holder.session_id);
-      if (it == judged.end()) {
-        it = judged
-                 .emplace(*holder.session_id,
-                          JudgeHolder(conn, holder, caller.holder.workstation, now))
-                 .first;
-      }
-      liveness = it->second;
-    }
     const db::Row& all = rs.Rows()[i];
     others.locks.push_back({db::Row(all.begin(), all.begin() + static_cast<long>(sql.columns)),
-                            holder.session_id, liveness});
+                            holder.session_id, judge(holder), std::nullopt});
   }
+  if (sql.groupLocksOthers.empty()) return others;
+
+  db::Recordset locks = conn.Query(sql.groupLocksOthers, caller.Bound());
+  ForEachSharedCredential(
+      conn, sql, caller.mdg, locks, [&](const db::Recordset& lock, Long group, db::Row row) {
+        const HolderSession holder = ReadHolderSession(lock);
+        others.locks.push_back({std::move(row), holder.session_id, judge(holder), group});
+      });
+  SortByCredential(others.locks, [](const OthersLock& l) -> const db::Row& { return l.row; });
+  const auto same = [](const OthersLock& a, const OthersLock& b) {
+    return a.session == b.session && a.row[0].AsLong() == b.row[0].AsLong() &&
+           a.row[1].AsString() == b.row[1].AsString() && a.row[2].AsString() == b.row[2].AsString();
+  };
+  // Duplicates are next to each other unless a holder has locks in two
+  // sessions; those rows differ in the session and are both kept.
+  std::vector<OthersLock> unique;
+  for (OthersLock& lock : others.locks) {
+    if (unique.empty() || !same(unique.back(), lock)) unique.push_back(std::move(lock));
+  }
+  others.locks = std::move(unique);
   return others;
+}
+
+// Every lock on the group's credentials or function groups, whoever holds
+// it.
+db::Recordset ListAll(db::Connection& conn, const LockStatements& sql, Long mdg) {
+  db::Recordset rs = conn.Query(sql.listAll, db::Args(1, db::Value(mdg)));
+  if (sql.groupLocksAll.empty()) return rs;
+  std::vector<db::Row> rows = rs.Rows();
+  db::Recordset locks = conn.Query(sql.groupLocksAll);
+  ForEachSharedCredential(conn, sql, mdg, locks, [&](const db::Recordset&, Long, db::Row row) {
+    rows.push_back(std::move(row));
+  });
+  SortByCredential(rows, [](const db::Row& r) -> const db::Row& { return r; });
+  rows.erase(std::unique(rows.begin(), rows.end(),
+                         [](const db::Row& a, const db::Row& b) {
+                           return a[0].AsLong() == b[0].AsLong() &&
+                                  a[1].AsString() == b[1].AsString() &&
+                                  a[2].AsString() == b[2].AsString();
+                         }),
+             rows.end());
+  return db::Recordset(rs.Columns(), std::move(rows));
 }
 
 db::Procedure AreLocked(const LockStatements& sql, std::string_view procedure) {
   return [sql, procedure](db::Connection& conn, const db::Args& args, db::OutputValues&) {
-    if (args.size() == 1) return conn.Query(sql.listAll, db::Args(1, db::Value(LongArg(args, 0))));
+    if (args.size() == 1) return ListAll(conn, sql, LongArg(args, 0));
     OthersLocks others = ListOthers(conn, sql, RequiredCaller(conn, args, procedure));
     std::vector<db::Row> rows;
     for (OthersLock& lock : others.locks) {
@@ -316,6 +365,7 @@ void TakeOver(db::Connection& conn, const LockStatements& sql, const Caller& cal
     std::string operatorName, workstation;
     Liveness liveness;
     std::vector<std::string> ids;
+    std::set<Long> groups;  // its group locks among them
   };
   std::map<Long, Lost> bySession;
   for (const OthersLock& lock : gone) {
@@ -323,11 +373,21 @@ void TakeOver(db::Connection& conn, const LockStatements& sql, const Caller& cal
     lost.operatorName = lock.row[1].AsString();
     lost.workstation = lock.row[2].AsString();
     lost.liveness = lock.liveness;
-    lost.ids.push_back(lock.row[0].AsString());
+    if (lost.ids.empty() || lost.ids.back() != lock.row[0].AsString()) {
+      lost.ids.push_back(lock.row[0].AsString());
+    }
+    if (lock.lockedGroup) lost.groups.insert(*lock.lockedGroup);
   }
   for (const auto& [session, lost] : bySession) {
     for (const std::string& statement : sql.takeOver) {
       conn.Execute(statement, {db::Value(caller.mdg), db::Value(session)});
+    }
+    // The holder's group locks that cover the group's credentials go whole.
+    for (Long group : lost.groups) {
+      conn.Execute(
+          "DELETE FROM MasterDoorGroupCredentialLocks WHERE MasterDoorGroupID = ? AND SessionID = "
+          "?",
+          {db::Value(group), db::Value(session)});
     }
     AuditTakeover(
         conn,

@@ -148,6 +148,10 @@ TEST_P(SiteInvariantsTest, EachBreakIsFoundUnderItsOwnCode) {
        {"INSERT INTO CredentialLocks (CredentialID, OperatorName, WorkstationName)"
         " VALUES (100, 'Administrator', 'WS1')"},
        {"locks-left"}},
+      {"group credential lock left",
+       {"INSERT INTO MasterDoorGroupCredentialLocks (MasterDoorGroupID, OperatorName,"
+        " WorkstationName) VALUES (5, 'Administrator', 'WS1')"},
+       {"locks-left"}},
       {"function group lock left",
        {"INSERT INTO FunctionGroupLocks (FunctionGroupID, OperatorName, WorkstationName)"
         " VALUES (20, 'Administrator', 'WS1')"},
