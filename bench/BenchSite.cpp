@@ -24,7 +24,7 @@ db::Backend BenchBackend() {
 }
 
 void SiteBuilt(db::Connection& owner) {
-  if (owner.backend() == db::Backend::kPostgres) owner.Execute("ANALYZE");
+  if (owner.backend() == db::Backend::kPostgres) owner.Execute("VACUUM ANALYZE");
 }
 
 void CredentialSizes(benchmark::internal::Benchmark* b) {

@@ -21,9 +21,11 @@ db::Backend BenchBackend();
 void UseBackend(db::Backend backend);
 
 // Call once a benchmark's site is built. On a server it brings the
-// planner's statistics up to date, as autovacuum does on a site in use:
-// statements planned for the empty tables of a fresh bulk load would walk
-// every row per row (a quadratic plan), which no running site sees.
+// planner's statistics up to date and clears the rows deleted so far, as
+// autovacuum does on a site in use: statements planned for the empty tables
+// of a fresh bulk load would walk every row per row (a quadratic plan), and
+// a scan of the staging table's index would pass over every row a set-up
+// save staged and deleted, which no running site sees.
 void SiteBuilt(db::Connection& owner);
 
 // The group sizes the credential benchmarks run at: N = 1,000 to 1,000,000,

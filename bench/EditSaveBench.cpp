@@ -77,6 +77,7 @@ struct EditSite {
     // them: the rows stored are then the ones a save stores.
     Prepare({}, door_groups);
     f.PressOK();
+    SiteBuilt(owner);
   }
 
   // Opens Main and moves the door groups, ready for OK.
