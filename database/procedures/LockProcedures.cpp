@@ -30,6 +30,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "database/Sessions.h"
@@ -69,6 +70,17 @@ struct LockStatements {
   std::string sharedCredentials;
 };
 
+// The two lists of a kind of lock: every lock of the group, and other
+// holders' locks with their session. The holder is tested first: a lock of
+// the caller's own is passed over without the membership test `holds`.
+std::pair<std::string, std::string> Lists(const std::string& columns, const std::string& from,
+                                          const std::string& holds, const std::string& order) {
+  return {"SELECT " + columns + from + " WHERE " + holds + order,
+          "SELECT " + columns + ", " + std::string(kHolderSessionColumns) + from +
+              std::string(kHolderSessionJoin) + " WHERE NOT (" + std::string(kSameHolder) +
+              ") AND " + holds + order};
+}
+
 // --- Function groups: a row per function group -------------------------------
 
 // The function groups the master door group ?1 holds, each once: what
@@ -94,17 +106,14 @@ constexpr std::string_view kGroupColumns =
 
 LockStatements FunctionGroupStatements() {
   const std::string holds(kHoldsGroup), same(kSameHolder), columns(kGroupColumns);
-  const std::string from = " FROM FunctionGroupLocks l";
-  const std::string order = " ORDER BY l.FunctionGroupID";
+  auto [all, others] =
+      Lists(columns, " FROM FunctionGroupLocks l", holds, " ORDER BY l.FunctionGroupID");
   return {
       "Function group",
       "function groups",
       3,
-      "SELECT " + columns + from + " WHERE " + holds + order,
-      // The holder first: a lock of the caller's own is passed over without
-      // the membership test.
-      "SELECT " + columns + ", " + std::string(kHolderSessionColumns) + from +
-          std::string(kHolderSessionJoin) + " WHERE NOT (" + same + ") AND " + holds + order,
+      std::move(all),
+      std::move(others),
       // A lock already there stays as it is.
       {"INSERT INTO FunctionGroupLocks (FunctionGroupID, OperatorName, WorkstationName,"
        " SessionID) SELECT m.FunctionGroupID, CAST(?2 AS TEXT), CAST(?3 AS TEXT), ?4 FROM (" +
@@ -155,9 +164,10 @@ constexpr std::string_view kCredentialColumns =
 LockStatements CredentialStatements() {
   const std::string same(kSameHolder), holds = HoldsCredential("l.CredentialID");
   const std::string columns(kCredentialColumns);
-  const std::string from =
-      " FROM CredentialLocks l INNER JOIN UserCredentials c ON c.CredentialID = l.CredentialID";
-  const std::string order = " ORDER BY l.CredentialID";
+  auto [all, others] = Lists(
+      columns,
+      " FROM CredentialLocks l INNER JOIN UserCredentials c ON c.CredentialID = l.CredentialID",
+      holds, " ORDER BY l.CredentialID");
   const std::string groupLocks =
       "SELECT l.MasterDoorGroupID AS LockedGroupID, l.OperatorName AS OperatorName,"
       " l.WorkstationName AS WorkstationName";
@@ -165,9 +175,8 @@ LockStatements CredentialStatements() {
       "Credential",
       "credentials",
       4,
-      "SELECT " + columns + from + " WHERE " + holds + order,
-      "SELECT " + columns + ", " + std::string(kHolderSessionColumns) + from +
-          std::string(kHolderSessionJoin) + " WHERE NOT (" + same + ") AND " + holds + order,
+      std::move(all),
+      std::move(others),
       // One row for the group, unless the holder has it already.
       {"INSERT INTO MasterDoorGroupCredentialLocks"
        " (MasterDoorGroupID, OperatorName, WorkstationName, SessionID)"
@@ -240,14 +249,16 @@ struct OthersLocks {
 
 // A credential list's rows in credential order, each (row, session) once: a
 // credential may be covered by a row of its own and by group locks.
+// A credential list row's (credential, operator, workstation).
+std::tuple<Long, std::string, std::string> CredentialKey(const db::Row& row) {
+  return {row[0].AsLong(), row[1].AsString(), row[2].AsString()};
+}
+
 template <typename Lock, typename RowOf>
 void SortByCredential(std::vector<Lock>& locks, RowOf row_of) {
-  const auto key = [&](const Lock& lock) {
-    const db::Row& row = row_of(lock);
-    return std::make_tuple(row[0].AsLong(), row[1].AsString(), row[2].AsString());
-  };
-  std::stable_sort(locks.begin(), locks.end(),
-                   [&](const Lock& a, const Lock& b) { return key(a) < key(b); });
+  std::stable_sort(locks.begin(), locks.end(), [&](const Lock& a, const Lock& b) {
+    return CredentialKey(row_of(a)) < CredentialKey(row_of(b));
+  });
 }
 
 // Appends, for each group lock in `locks` (a recordset of groupLocksAll or
@@ -302,8 +313,7 @@ OthersLocks ListOthers(db::Connection& conn, const LockStatements& sql, const Ca
       });
   SortByCredential(others.locks, [](const OthersLock& l) -> const db::Row& { return l.row; });
   const auto same = [](const OthersLock& a, const OthersLock& b) {
-    return a.session == b.session && a.row[0].AsLong() == b.row[0].AsLong() &&
-           a.row[1].AsString() == b.row[1].AsString() && a.row[2].AsString() == b.row[2].AsString();
+    return a.session == b.session && CredentialKey(a.row) == CredentialKey(b.row);
   };
   // Duplicates are next to each other unless a holder has locks in two
   // sessions; those rows differ in the session and are both kept.
@@ -328,9 +338,7 @@ db::Recordset ListAll(db::Connection& conn, const LockStatements& sql, Long mdg)
   SortByCredential(rows, [](const db::Row& r) -> const db::Row& { return r; });
   rows.erase(std::unique(rows.begin(), rows.end(),
                          [](const db::Row& a, const db::Row& b) {
-                           return a[0].AsLong() == b[0].AsLong() &&
-                                  a[1].AsString() == b[1].AsString() &&
-                                  a[2].AsString() == b[2].AsString();
+                           return CredentialKey(a) == CredentialKey(b);
                          }),
              rows.end());
   return db::Recordset(rs.Columns(), std::move(rows));
@@ -373,9 +381,7 @@ void TakeOver(db::Connection& conn, const LockStatements& sql, const Caller& cal
     lost.operatorName = lock.row[1].AsString();
     lost.workstation = lock.row[2].AsString();
     lost.liveness = lock.liveness;
-    if (lost.ids.empty() || lost.ids.back() != lock.row[0].AsString()) {
-      lost.ids.push_back(lock.row[0].AsString());
-    }
+    lost.ids.push_back(lock.row[0].AsString());
     if (lock.lockedGroup) lost.groups.insert(*lock.lockedGroup);
   }
   for (const auto& [session, lost] : bySession) {
