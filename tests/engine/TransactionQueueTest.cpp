@@ -76,15 +76,36 @@ TEST_P(TransactionQueueTest, MergeTakesOneTransactionPerControllerAndCommandInOr
 }
 
 TEST_P(TransactionQueueTest, MergeLeavesOtherOperatorsAndWorkstationsAlone) {
-  Stage(5, kCmdAddCredential, 101);
-  Stage(5, kCmdAddCredential, 102, "WS2", 7);  // another workstation
-  Stage(5, kCmdAddCredential, 103, "WS1", 8);  // another operator
-  ResetTransactionIDs();
+  // Others' rows on either side of the holder's (WS1, 7) in the staging
+  // index; a workstation name that differs only in case is the holder's.
+  struct Case {
+    std::string workstation;
+    Long operator_id;
+    bool holders;
+  };
+  const Case cases[] = {
+      {"WS0", 7, false}, {"WS2", 7, false}, {"WS1", 6, false}, {"WS1", 8, false}, {"ws1", 7, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.workstation + "/" + std::to_string(c.operator_id));
+    env.owner().Execute("DELETE FROM TransactionSets");
+    env.owner().Execute("DELETE FROM MDGTempTransactionSets");
+    Stage(5, kCmdAddCredential, 101);
+    Stage(5, kCmdAddCredential, 102, c.workstation, c.operator_id);
+    ResetTransactionIDs();
 
-  OptimizeTranactions();
+    OptimizeTranactions();
 
-  EXPECT_EQ(Merged(), (Rows{"1000,5,ADD_CREDENTIAL,1"}));
-  EXPECT_EQ(Staged(), (Rows{"5,ADD_CREDENTIAL,102,WS2,7", "5,ADD_CREDENTIAL,103,WS1,8"}));
+    const std::string tran = std::to_string(State().TransactionIDs.items().at(1));
+    if (c.holders) {
+      EXPECT_EQ(Merged(), (Rows{tran + ",5,ADD_CREDENTIAL,2"}));
+      EXPECT_EQ(Staged(), Rows{});
+    } else {
+      EXPECT_EQ(Merged(), (Rows{tran + ",5,ADD_CREDENTIAL,1"}));
+      EXPECT_EQ(Staged(), (Rows{"5,ADD_CREDENTIAL,102," + c.workstation + "," +
+                                std::to_string(c.operator_id)}));
+    }
+  }
 }
 
 TEST_P(TransactionQueueTest, NothingStagedTakesNoTransaction) {

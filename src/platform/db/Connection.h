@@ -173,6 +173,10 @@ class Connection {
   // The database file's path, or the server's "database@host".
   const std::string& path() const { return path_; }
   Backend backend() const { return driver_->backend(); }
+  // Whether a write transaction keeps every other connection from writing
+  // until it ends (SQLite: one writer per file). What such a transaction
+  // reads then changes only by its own statements.
+  bool WritersExcludeOthers() const { return backend() == Backend::kSqlite; }
 
   void SetProcedureCatalog(std::shared_ptr<const ProcedureCatalog> catalog) {
     catalog_ = std::move(catalog);
