@@ -160,13 +160,17 @@ void UpdateUserCredentialsInFG(Integer ChangeMode, Long ControllerID, Long Maste
     const std::string command = adding ? kCmdAddCredential : kCmdDeleteCredential;
     const LogFileHold log;
     ControllerQueue queue(ControllerID);
+    const std::string added = "Added command: " + command + ", CredentialID = ";
+    const std::string to_controller = " to controller id = " + std::to_string(ControllerID);
+    std::string line;
     for (; !rs.IsEOF(); rs.MoveNext()) {
       if (rs["IsTemplate"].AsBool() || !rs["HostIsActivated"].AsBool()) continue;
       const Long credential_id = rs["CredentialID"].AsLong();
       queue.Insert(tran_id, command, credential_id);
-      WriteToLogFile("Added command: " + command +
-                     ", CredentialID = " + std::to_string(credential_id) +
-                     " to controller id = " + std::to_string(ControllerID));
+      line = added;
+      line += std::to_string(credential_id);
+      line += to_controller;
+      WriteToLogFile(line);
     }
     tx.Commit();
     AddToTransactionArray(tran_id);

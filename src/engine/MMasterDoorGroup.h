@@ -131,6 +131,8 @@ class ControllerQueue {
     std::string workstation;
     Long operator_id = 0;
     std::string server;
+    // The logged row from the workstation on: ", N'WS1', 7, ..., 3)".
+    std::string logged_tail;
   };
   Long controller_;
   std::optional<Source> source_;

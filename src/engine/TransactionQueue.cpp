@@ -106,28 +106,47 @@ void ControllerQueue::Insert(Long TranID, const std::string& DeviceType, Long De
       read.workstation = host.ComputerName();
       read.operator_id = host.OperatorID();
       read.server = host.ServerName();
+      const ControllerAddress& a = read.address;
+      read.logged_tail = ", " + LoggedText(read.workstation) + ", " +
+                         std::to_string(read.operator_id) + ", " + LoggedText(read.server) + ", " +
+                         std::to_string(a.PortAddr) + ", " + std::to_string(a.XAddr) + ", " +
+                         std::to_string(a.DTAddr) + ")";
       source_ = std::move(read);
     }
-    const ControllerAddress& a = source_->address;
-    const std::string& workstation = source_->workstation;
-    const Long operator_id = source_->operator_id;
-    const std::string& server = source_->server;
-
-    const std::string head =
+    const Source& src = *source_;
+    const ControllerAddress& a = src.address;
+    static const std::string kHead =
         std::string("INSERT INTO TransactionSets ") + kTransactionColumns + " ";
-    const std::string shown = head + "VALUES (" + std::to_string(TranID) + ", " +
-                              std::to_string(ControllerID) + ", " + LoggedText(DeviceType) + ", " +
-                              std::to_string(DeviceID) + ", " + LoggedText(workstation) + ", " +
-                              std::to_string(operator_id) + ", " + LoggedText(server) + ", " +
-                              std::to_string(a.PortAddr) + ", " + std::to_string(a.XAddr) + ", " +
-                              std::to_string(a.DTAddr) + ")";
-    WriteToLogFile("Inserting into TransactionSets table: " + shown);
+    static const std::string kInsert = kHead + "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
 
-    const long n = Db().Execute(head + "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                                {TranID, ControllerID, DeviceType, DeviceID, workstation,
-                                 operator_id, server, a.PortAddr, a.XAddr, a.DTAddr});
-    WriteToLogFile("Inserted " + std::to_string(n) + " transactions (" + DeviceType +
-                   ") for controller id=" + std::to_string(ControllerID));
+    // A line per row: composed in one buffer, as the rows of a large group
+    // make this the queue's busiest path.
+    std::string line;
+    line.reserve(96 + kHead.size() + DeviceType.size() + src.logged_tail.size());
+    line += "Inserting into TransactionSets table: ";
+    line += kHead;
+    line += "VALUES (";
+    line += std::to_string(TranID);
+    line += ", ";
+    line += std::to_string(ControllerID);
+    line += ", ";
+    line += LoggedText(DeviceType);
+    line += ", ";
+    line += std::to_string(DeviceID);
+    line += src.logged_tail;
+    WriteToLogFile(line);
+
+    const long n =
+        Db().Execute(kInsert, {TranID, ControllerID, DeviceType, DeviceID, src.workstation,
+                               src.operator_id, src.server, a.PortAddr, a.XAddr, a.DTAddr});
+    line.clear();
+    line += "Inserted ";
+    line += std::to_string(n);
+    line += " transactions (";
+    line += DeviceType;
+    line += ") for controller id=";
+    line += std::to_string(ControllerID);
+    WriteToLogFile(line);
   });
 }
 

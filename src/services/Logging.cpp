@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string>
+#include <string_view>
 #include <system_error>
 
 #include "platform/util/ProgramFolder.h"
@@ -29,14 +31,24 @@ std::filesystem::path StateFolder() {
   return {};
 }
 
-std::string TimeStamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%m/%d/%Y %H:%M:%S", &local);
-  return buf;
-}
+// The time stamp of a record, made once a second: a save can write many
+// thousand records in one.
+struct TimeStamp {
+  std::time_t second = -1;
+  char text[32] = {};
+  std::size_t size = 0;
+
+  std::string_view Now() {
+    const std::time_t now = std::time(nullptr);
+    if (now != second) {
+      std::tm local{};
+      localtime_r(&now, &local);
+      size = std::strftime(text, sizeof text, "%m/%d/%Y %H:%M:%S", &local);
+      second = now;
+    }
+    return {text, size};
+  }
+};
 
 bool Contains(const DynArray<DoorGroupEntry>& list, bool empty, Long id) {
   if (empty) return false;
@@ -104,13 +116,20 @@ void WriteToLogFile(const std::string& text) {
     std::FILE* const held = Held().file;
     std::FILE* f = held != nullptr ? held : std::fopen(LogFilePath().c_str(), "ab");
     if (f == nullptr) return;
+    static thread_local TimeStamp stamp;
+    const std::string_view when = stamp.Now();
     std::string out;
+    out.reserve(text.size() + when.size() + 16);
     ComponentState& s = State();
     if (!s.LogSeparatorWritten) {
       out += "\"\r\n\r\n\"\r\n";
       s.LogSeparatorWritten = true;
     }
-    out += "\"" + TimeStamp() + "\t" + text + "\"\r\n";
+    out += '"';
+    out += when;
+    out += '\t';
+    out += text;
+    out += "\"\r\n";
     std::fwrite(out.data(), 1, out.size(), f);
     if (f != held) std::fclose(f);
   } catch (...) {
