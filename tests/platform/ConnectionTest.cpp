@@ -278,6 +278,35 @@ TEST_P(TransactionTest, StatsCountEveryStatementAndCall) {
   Rows();
   EXPECT_EQ(conn().stats().statements, 3u);
   EXPECT_EQ(conn().stats().calls, 0u);
+  EXPECT_EQ(conn().stats().rows_written, 2u);
+
+  // Rows written: what each data change changed, a query and a change of
+  // nothing adding none.
+  conn().ResetStats();
+  conn().Execute("INSERT INTO T (x) SELECT x + 10 FROM T");
+  conn().Execute("UPDATE T SET x = x + 100 WHERE x > 10");
+  conn().Execute("DELETE FROM T WHERE x < 0");
+  Rows();
+  conn().Execute("DELETE FROM T WHERE x > 100");
+  EXPECT_EQ(conn().stats().rows_written, 2u + 2u + 0u + 2u);
+  EXPECT_EQ(conn().stats().statements, 5u);
+}
+
+// A hook hears of each Execute's changed rows, and of nothing else.
+TEST_P(TransactionTest, AHookIsToldWhatEachExecuteChanged) {
+  struct Heard final : FaultHook {
+    std::vector<long> changed;
+    Fault Before(StatementKind, std::string_view) override { return Fault::kNone; }
+    void Executed(long n) override { changed.push_back(n); }
+  };
+  auto heard = std::make_shared<Heard>();
+  conn().SetFaultHook(heard);
+  Insert(1);
+  Rows();
+  conn().Execute("UPDATE T SET x = x + 1 WHERE x < 0");
+  conn().Execute("INSERT INTO T (x) SELECT x + 10 FROM T");
+  conn().SetFaultHook(nullptr);
+  EXPECT_EQ(heard->changed, (std::vector<long>{1, 0, 1}));
 }
 
 // Inside a transaction a failed statement leaves what came before it, as

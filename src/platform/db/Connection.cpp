@@ -271,7 +271,10 @@ auto Connection::Run(StatementKind kind, std::string_view text, Body&& body) {
 }
 
 long Connection::Execute(std::string_view sql, const Args& params) {
-  return Run(StatementKind::kExecute, sql, [&] { return Step(sql, params); });
+  const long changed = Run(StatementKind::kExecute, sql, [&] { return Step(sql, params); });
+  if (changed > 0) stats_.rows_written += static_cast<std::uint64_t>(changed);
+  if (fault_hook_) fault_hook_->Executed(changed);
+  return changed;
 }
 
 Recordset Connection::Query(std::string_view sql, const Args& params) {

@@ -61,6 +61,9 @@ enum class CursorLocation { kServer = 2, kClient = 3 };
 struct Stats {
   std::uint64_t statements = 0;
   std::uint64_t calls = 0;
+  // Rows that Execute's INSERT, UPDATE and DELETE statements changed (the
+  // procedures' own included; not rows a cascade or trigger changed).
+  std::uint64_t rows_written = 0;
 };
 
 // The description of the error every statement raises once the database has

@@ -37,6 +37,10 @@ class FaultHook {
   virtual ~FaultHook() = default;
   // `text` is the statement's SQL (without values) or the procedure's name.
   virtual Fault Before(StatementKind kind, std::string_view text) = 0;
+  // Told after each Execute that ran, with the rows it changed: a hook
+  // that only watches can count what an operation wrote on a connection
+  // that does not outlive it.
+  virtual void Executed(long /*changed*/) {}
 };
 
 // Fails the k-th statement asked about from its creation (1 = the next
