@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "engine/MMasterDoorGroup.h"
 #include "testsupport/SiteBuilder.h"
@@ -89,6 +90,54 @@ void PeakMemory::Stop() {
 void PeakMemory::Report(benchmark::State& st) const {
   st.counters["peak MB"] = peak_;
   st.counters["held before MB"] = held_;
+}
+
+OperationCounters::OperationCounters(db::Connection& watched, Memory memory)
+    : OperationCounters([&watched] { return &watched; }, memory) {}
+
+OperationCounters::OperationCounters(std::function<db::Connection*()> watched, Memory memory)
+    : watched_(std::move(watched)), memory_mode_(memory) {
+  if (memory_mode_ == Memory::kWholeLoop) memory_.Start();
+}
+
+void OperationCounters::Start() {
+  if (memory_mode_ == Memory::kEachOperation) memory_.Start();
+  if (db::Connection* conn = watched_()) conn->ResetStats();
+}
+
+void OperationCounters::Stop() {
+  if (db::Connection* conn = watched_()) {
+    Add(conn->stats());
+    conn->ResetStats();
+  }
+  if (memory_mode_ == Memory::kEachOperation) memory_.Stop();
+}
+
+void OperationCounters::Add(const db::Stats& done) {
+  statements_ += done.statements;
+  calls_ += done.calls;
+  rows_written_ += done.rows_written;
+}
+
+void OperationCounters::Report(benchmark::State& st) {
+  if (memory_mode_ == Memory::kWholeLoop) memory_.Stop();
+  PerIteration(st, "statements", statements_);
+  PerIteration(st, "calls", calls_);
+  PerIteration(st, "rows written", rows_written_);
+  memory_.Report(st);
+}
+
+db::Fault CountingHook::Before(db::StatementKind kind, std::string_view) {
+  ++(kind == db::StatementKind::kCall ? counted_.calls : counted_.statements);
+  return db::Fault::kNone;
+}
+
+void CountingHook::Executed(long changed) {
+  if (changed > 0) counted_.rows_written += static_cast<std::uint64_t>(changed);
+}
+
+db::Stats CountingHook::Take() {
+  return std::exchange(counted_, {});
 }
 
 }  // namespace mdg

@@ -83,10 +83,14 @@ void ConflictCheck(benchmark::State& st) {
       check == kSave ? "kek_FetchConflictingFunctionGroupControllersforMDG"
                      : "kek_FetchConflictingFunctionGroupControllersforMDGDueToDGChange";
   long found = 0;
+  OperationCounters counters(conn);
   for (auto _ : st) {
+    counters.Start();
     found = conn.Call(credentialsProc, args).RecordCount() +
             conn.Call(extensionsProc, args).RecordCount();
+    counters.Stop();
   }
+  counters.Report(st);
   st.counters["found"] = static_cast<double>(found);
 }
 

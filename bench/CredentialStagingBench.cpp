@@ -29,16 +29,14 @@ void ControllerJoinsGroup(benchmark::State& st) {
   SiteBuilt(env.owner());
   db::Connection& conn = *env.connection;
 
-  std::uint64_t statements = 0;
-  std::uint64_t calls = 0;
+  OperationCounters counters(conn);
   long queued = 0;
   for (auto _ : st) {
     ResetTransactionIDs();
-    conn.ResetStats();
+    counters.Start();
     UpdateUserCredentialsInMDG(kChangeAdd, kController, kZoneIndex, kGroup);
     OptimizeTranactions();
-    statements += conn.stats().statements;
-    calls += conn.stats().calls;
+    counters.Stop();
 
     st.PauseTiming();
     queued = TakeQueuedCommands(env.owner());
@@ -46,8 +44,7 @@ void ControllerJoinsGroup(benchmark::State& st) {
     env.owner().Execute("DELETE FROM MDGTempTransactionSets");
     st.ResumeTiming();
   }
-  PerIteration(st, "statements", statements);
-  PerIteration(st, "calls", calls);
+  counters.Report(st);
   st.counters["queued"] = static_cast<double>(queued);
   st.counters["credentials/s"] = benchmark::Counter(static_cast<double>(credentials),
                                                     benchmark::Counter::kIsIterationInvariantRate);
@@ -66,7 +63,9 @@ void ControllerJoinsGroupFloor(benchmark::State& st) {
       .CredentialFunctions(1, credentials, 1, kGroup);
   SiteBuilt(env.owner());
   db::Connection& conn = env.owner();
+  OperationCounters counters(conn);
   for (auto _ : st) {
+    counters.Start();
     conn.Execute("BEGIN");
     conn.Execute(
         "INSERT INTO PanelCredentialZones"
@@ -77,11 +76,13 @@ void ControllerJoinsGroupFloor(benchmark::State& st) {
                             "UserCredentialFunctions WHERE MasterDoorGroupID = ?"),
                  {kController, kGroup});
     conn.Execute("COMMIT");
+    counters.Stop();
     st.PauseTiming();
     conn.Execute("DELETE FROM TransactionSets");
     conn.Execute("DELETE FROM PanelCredentialZones");
     st.ResumeTiming();
   }
+  counters.Report(st);
 }
 BENCHMARK(ControllerJoinsGroupFloor)->Apply(CredentialSizes);
 

@@ -91,18 +91,16 @@ struct DeletionSite {
 void DeleteGroup(benchmark::State& st) {
   DeletionSite site(st.range(0));
   long queued = 0;
-  std::uint64_t statements = 0;
-  PeakMemory memory;
+  OperationCounters counters([&site] { return site.f.component->GetDBConnection(); },
+                             OperationCounters::Memory::kEachOperation);
   for (auto _ : st) {
     st.PauseTiming();
-    memory.Start();
-    site.f.TakeComponentStatements();
+    counters.Start();
     st.ResumeTiming();
     site.f.component->SetMasterDoorGroupID(kMain);
     const bool deleted = site.f.component->DeleteMasterDoorGroup();
     st.PauseTiming();
-    statements += site.f.TakeComponentStatements();
-    memory.Stop();
+    counters.Stop();
     if (!deleted ||
         testing::CountRows(site.f.env.owner(), "SELECT COUNT(*) FROM PanelCredentialZones") != 0) {
       st.SkipWithError("the group was not deleted");
@@ -113,16 +111,17 @@ void DeleteGroup(benchmark::State& st) {
     st.ResumeTiming();
   }
   st.counters["queued"] = static_cast<double>(queued);
-  memory.Report(st);
+  counters.Report(st);
   st.counters["dialogs shown"] = site.shown;
-  PerIteration(st, "statements", statements);
 }
 
 void DeleteGroupFloor(benchmark::State& st) {
   DeletionSite site(st.range(0));
   db::Connection& conn = site.f.env.owner();
   long queued = 0;
+  OperationCounters counters(conn);
   for (auto _ : st) {
+    counters.Start();
     {
       db::Transaction tx(conn);
       for (const char* table : {"PanelCredentialZones", "PanelFunctionGroupCredentials"}) {
@@ -142,12 +141,14 @@ void DeleteGroupFloor(benchmark::State& st) {
       conn.Execute("DELETE FROM MasterDoorGroups WHERE MasterDoorGroupID = ?", {kMain});
       tx.Commit();
     }
+    counters.Stop();
     st.PauseTiming();
     queued = TakeQueuedCommands(site.f.env.owner());
     site.StoreGroup();
     st.ResumeTiming();
   }
   st.counters["queued"] = static_cast<double>(queued);
+  counters.Report(st);
 }
 
 BENCHMARK(DeleteGroup)->Apply(CredentialSizes);

@@ -35,12 +35,11 @@ void OpenPropertiesDialog(benchmark::State& st) {
   DoorGroupsSite site(st.range(0));
   testing::MainViewFixture& f = site.f;
   long listed = 0;
-  std::uint64_t statements = 0;
+  OperationCounters counters([&f] { return f.dialog.DBConnection(); });
   for (auto _ : st) {
-    db::Connection& conn = *f.dialog.DBConnection();
-    conn.ResetStats();
+    counters.Start();
     f.Open(0);
-    statements += conn.stats().statements;
+    counters.Stop();
     st.PauseTiming();
     listed = f.dialog.lvwNotContains().Count();
     f.dialog.Unload();
@@ -50,7 +49,7 @@ void OpenPropertiesDialog(benchmark::State& st) {
     st.ResumeTiming();
   }
   st.counters["listed"] = static_cast<double>(listed);
-  PerIteration(st, "statements", statements);
+  counters.Report(st);
 }
 
 // The floor's rows: read with one plain query into an empty list, sorted once.
@@ -66,29 +65,38 @@ void FillFromPlainQuery(db::Connection& conn, controls::ListView& list) {
 void OpenPropertiesDialogFloor(benchmark::State& st) {
   DoorGroupsSite site(st.range(0));
   db::Connection& conn = *site.f.dialog.DBConnection();
+  OperationCounters counters(conn);
   for (auto _ : st) {
+    counters.Start();
     controls::ListView list("list");
     FillFromPlainQuery(conn, list);
     benchmark::DoNotOptimize(list.Count());
+    counters.Stop();
   }
+  counters.Report(st);
 }
 
 // On a new connection each time, as each showing of the dialog gets one;
 // opening it and freeing the list are not timed, as in the dialog's case.
 void OpenPropertiesDialogFloorNewConnection(benchmark::State& st) {
   DoorGroupsSite site(st.range(0));
+  std::unique_ptr<db::Connection> conn;
+  OperationCounters counters([&conn] { return conn.get(); });
   for (auto _ : st) {
     st.PauseTiming();
-    auto conn = site.f.env.site.OpenInRole();
+    conn = site.f.env.site.OpenInRole();
     auto list = std::make_unique<controls::ListView>("list");
+    counters.Start();
     st.ResumeTiming();
     FillFromPlainQuery(*conn, *list);
     st.PauseTiming();
+    counters.Stop();
     benchmark::DoNotOptimize(list->Count());
     list.reset();
     conn.reset();
     st.ResumeTiming();
   }
+  counters.Report(st);
 }
 
 BENCHMARK(OpenPropertiesDialog)->Arg(1000)->Arg(10000)->Apply(Milliseconds);

@@ -76,17 +76,18 @@ void DoorGroupChangeReachingGroups(benchmark::State& st) {
   ChangeSite site(st.range(0));
   TolvekMasterDoorGroup& component = *site.f.component;
   bool given = false;
-  std::uint64_t statements = 0;
   long queued = 0;
+  OperationCounters counters([&component] { return component.GetDBConnection(); },
+                             OperationCounters::Memory::kEachOperation);
   for (auto _ : st) {
     st.PauseTiming();
     given = !given;
     site.GiveDoorOn9(given);
-    site.f.TakeComponentStatements();
+    counters.Start();
     st.ResumeTiming();
     const bool updated = component.UpdateMDGWhenDoorGroupChanged(kLobby, "Lobby");
     st.PauseTiming();
-    statements += site.f.TakeComponentStatements();
+    counters.Stop();
     const long stored = testing::CountRows(
         site.f.env.owner(), "SELECT COUNT(*) FROM PanelCredentialZones WHERE ControllerID = 9");
     if (!updated || stored != (given ? st.range(0) * kCredentialsPerGroup : 0)) {
@@ -96,7 +97,7 @@ void DoorGroupChangeReachingGroups(benchmark::State& st) {
     queued = TakeQueuedCommands(site.f.env.owner());
     st.ResumeTiming();
   }
-  PerIteration(st, "statements", statements);
+  counters.Report(st);
   st.counters["queued"] = static_cast<double>(queued);
   st.counters["dialogs shown"] = site.shown;
 }
@@ -143,14 +144,18 @@ void DoorGroupChangeReachingGroupsFloor(benchmark::State& st) {
   db::Connection& conn = site.f.env.owner();
   bool join = false;
   long queued = 0;
+  OperationCounters counters(conn);
   for (auto _ : st) {
     join = !join;
+    counters.Start();
     FloorChange(conn, join, kFirstGroup, site.last_group);
+    counters.Stop();
     st.PauseTiming();
     queued = TakeQueuedCommands(conn);
     st.ResumeTiming();
   }
   st.counters["queued"] = static_cast<double>(queued);
+  counters.Report(st);
 }
 
 // K groups of 1,000 credentials each.

@@ -50,18 +50,18 @@ void DoorGroupUpdateThatChangesNothing(benchmark::State& st) {
     st.SkipWithError("the update failed");
     return;
   }
-  std::uint64_t statements = 0;
+  db::Connection& conn = *component.GetDBConnection();
+  OperationCounters counters(conn);
   for (auto _ : st) {
-    db::Connection& conn = *component.GetDBConnection();
-    conn.ResetStats();
+    counters.Start();
     const bool updated = component.UpdateMDGWhenDoorGroupChanged(kLobby, "Lobby");
-    statements += conn.stats().statements;
+    counters.Stop();
     if (!updated || &conn != component.GetDBConnection()) {
       st.SkipWithError("the update failed or changed connections");
       break;
     }
   }
-  PerIteration(st, "statements", statements);
+  counters.Report(st);
   st.counters["dialogs shown"] = site.shown;
 }
 BENCHMARK(DoorGroupUpdateThatChangesNothing)->Apply(CredentialSizes);

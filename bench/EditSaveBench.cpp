@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -82,7 +83,9 @@ struct EditSite {
 
   // Opens Main and moves the door groups, ready for OK.
   void Prepare(const std::vector<Long>& leave, const std::vector<Long>& join) {
-    f.dialog.SetDBConnection(f.env.site.OpenInRole());
+    std::unique_ptr<db::Connection> conn = f.env.site.OpenInRole();
+    conn->SetFaultHook(counted);
+    f.dialog.SetDBConnection(std::move(conn));
     f.host().Clear();
     f.Open(kMain);
     f.RemoveMembers(leave);
@@ -98,6 +101,8 @@ struct EditSite {
   }
 
   testing::FMainViewSaveFixture f{BenchBackend()};
+  // What the dialog's connection ran (it closes on OK).
+  std::shared_ptr<CountingHook> counted = std::make_shared<CountingHook>();
 };
 
 // Times the OK of saves that `prepare` readies on the dialog, untimed; its
@@ -113,15 +118,17 @@ void TimeSaves(benchmark::State& st, const std::function<void(EditSite&, bool)>&
   TakeQueuedCommands(site.f.env.owner());
   bool there = false;
   long queued = 0;
-  PeakMemory memory;
+  OperationCounters counters([] { return nullptr; }, OperationCounters::Memory::kEachOperation);
   for (auto _ : st) {
     st.PauseTiming();
     prepare(site, there);
-    memory.Start();
+    site.counted->Take();
+    counters.Start();
     st.ResumeTiming();
     site.f.PressOK();
     st.PauseTiming();
-    memory.Stop();
+    counters.Stop();
+    counters.Add(site.counted->Take());
     if (!site.Saved()) {
       st.SkipWithError("the edit was not saved");
       break;
@@ -131,7 +138,7 @@ void TimeSaves(benchmark::State& st, const std::function<void(EditSite&, bool)>&
     st.ResumeTiming();
   }
   st.counters["queued"] = static_cast<double>(queued);
-  memory.Report(st);
+  counters.Report(st);
 }
 
 void EditThatJoinsLeavesAndRezones(benchmark::State& st) {
@@ -203,14 +210,18 @@ void EditThatJoinsLeavesAndRezonesFloor(benchmark::State& st) {
   db::Connection& conn = site.f.env.owner();
   bool there = false;
   long queued = 0;
+  OperationCounters counters(conn);
   for (auto _ : st) {
+    counters.Start();
     FloorEdit(conn, there ? 12 : 9, there ? 9 : 12, there ? 1 : 2);
+    counters.Stop();
     st.PauseTiming();
     queued = TakeQueuedCommands(site.f.env.owner());
     there = !there;
     st.ResumeTiming();
   }
   st.counters["queued"] = static_cast<double>(queued);
+  counters.Report(st);
 }
 
 BENCHMARK(EditThatJoinsLeavesAndRezones)->Apply(CredentialSizes);

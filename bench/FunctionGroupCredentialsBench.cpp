@@ -45,22 +45,22 @@ void FgCredentials(benchmark::State& st, Integer timed) {
   FgSite site(st.range(0));
   db::Connection& conn = *site.env.connection;
   const Integer untimed = timed == kChangeAdd ? kChangeRemove : kChangeAdd;
-  std::uint64_t statements = 0;
   long queued = 0;
   if (timed == kChangeRemove) UpdateUserCredentialsInFG(kChangeAdd, kController, kGroup);
   TakeQueuedCommands(site.env.owner());
+  OperationCounters counters(conn);
   for (auto _ : st) {
     ResetTransactionIDs();
-    conn.ResetStats();
+    counters.Start();
     UpdateUserCredentialsInFG(timed, kController, kGroup);
-    statements += conn.stats().statements;
+    counters.Stop();
     st.PauseTiming();
     queued = TakeQueuedCommands(site.env.owner());
     UpdateUserCredentialsInFG(untimed, kController, kGroup);
     TakeQueuedCommands(site.env.owner());
     st.ResumeTiming();
   }
-  PerIteration(st, "statements", statements);
+  counters.Report(st);
   st.counters["queued"] = static_cast<double>(queued);
 }
 
@@ -81,7 +81,9 @@ std::string FloorQueueOfMembers() {
 void FgCredentialsJoinFloor(benchmark::State& st) {
   FgSite site(st.range(0));
   db::Connection& conn = site.env.owner();
+  OperationCounters counters(conn);
   for (auto _ : st) {
+    counters.Start();
     conn.Execute("BEGIN");
     conn.Execute(
         "INSERT INTO PanelFunctionGroupCredentials (ControllerID, MasterDoorGroupID, CredentialID)"
@@ -89,11 +91,13 @@ void FgCredentialsJoinFloor(benchmark::State& st) {
         {kController, kGroup});
     conn.Execute(FloorQueueOfMembers(), {kController, "ADD_CREDENTIAL"});
     conn.Execute("COMMIT");
+    counters.Stop();
     st.PauseTiming();
     conn.Execute("DELETE FROM PanelFunctionGroupCredentials");
     TakeQueuedCommands(site.env.owner());
     st.ResumeTiming();
   }
+  counters.Report(st);
 }
 
 void FgCredentialsLeaveFloor(benchmark::State& st) {
@@ -104,7 +108,9 @@ void FgCredentialsLeaveFloor(benchmark::State& st) {
       "INSERT INTO PanelFunctionGroupCredentials (ControllerID, MasterDoorGroupID, CredentialID)"
       " SELECT ?, ?, CredentialID FROM UserCredentialFunctionGroups WHERE FunctionGroupID = 20";
   conn.Execute(store, add);
+  OperationCounters counters(conn);
   for (auto _ : st) {
+    counters.Start();
     conn.Execute("BEGIN");
     conn.Execute(FloorQueueOfMembers(), {kController, "DELETE_CREDENTIAL"});
     conn.Execute(
@@ -112,11 +118,13 @@ void FgCredentialsLeaveFloor(benchmark::State& st) {
         "?",
         {kGroup, kController});
     conn.Execute("COMMIT");
+    counters.Stop();
     st.PauseTiming();
     conn.Execute(store, add);
     TakeQueuedCommands(site.env.owner());
     st.ResumeTiming();
   }
+  counters.Report(st);
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {

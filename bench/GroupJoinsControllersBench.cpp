@@ -72,14 +72,14 @@ void GroupJoinsControllers(benchmark::State& st) {
   const long credentials = st.range(1);
   ControllersSite site(controllers, credentials);
   db::Connection& conn = *site.env.connection;
-  std::uint64_t statements = 0;
   long stored = 0;
+  OperationCounters counters(conn);
   for (auto _ : st) {
     ComponentState& s = State();
     s.NewMDG = false;
     s.AfterDGListEmpty = false;
     ResetTransactionIDs();
-    conn.ResetStats();
+    counters.Start();
     bool done = BuildBeforeMasterAccessZone(kGroup) &&
                 BuildAfterMasterAccessZone(true, std::to_string(kDoorGroup), false, false, kGroup);
     {
@@ -88,7 +88,7 @@ void GroupJoinsControllers(benchmark::State& st) {
       OptimizeTranactions();
       tx.Commit();
     }
-    statements += conn.stats().statements;
+    counters.Stop();
 
     st.PauseTiming();
     stored = testing::CountRows(site.env.owner(), "SELECT COUNT(*) FROM PanelCredentialZones");
@@ -99,7 +99,7 @@ void GroupJoinsControllers(benchmark::State& st) {
     site.Undo();
     st.ResumeTiming();
   }
-  PerIteration(st, "statements", statements);
+  counters.Report(st);
   st.counters["stored"] = static_cast<double>(stored);
 }
 
@@ -109,7 +109,9 @@ void GroupJoinsControllersFloor(benchmark::State& st) {
   const long credentials = st.range(1);
   ControllersSite site(controllers, credentials);
   db::Connection& conn = site.env.owner();
+  OperationCounters counters(conn);
   for (auto _ : st) {
+    counters.Start();
     conn.Execute("BEGIN");
     conn.Execute(
         "UPDATE ControllerMasterAccessZones SET SAZ1 = 1, bUsedByAnyMDG = 1"
@@ -134,10 +136,12 @@ void GroupJoinsControllersFloor(benchmark::State& st) {
                             " WHERE f.MasterDoorGroupID = ?"),
                  {kGroup});
     conn.Execute("COMMIT");
+    counters.Stop();
     st.PauseTiming();
     site.Undo();
     st.ResumeTiming();
   }
+  counters.Report(st);
 }
 
 // The stored zones alone, on the same site with every zone claimed: one
@@ -147,9 +151,9 @@ void StoredZones(benchmark::State& st) {
   const long credentials = st.range(1);
   ControllersSite site(controllers, credentials);
   db::Connection& conn = *site.env.connection;
-  std::uint64_t statements = 0;
+  OperationCounters counters(conn);
   for (auto _ : st) {
-    conn.ResetStats();
+    counters.Start();
     {
       db::Transaction tx(conn);
       for (long c = 1; c <= controllers; ++c) {
@@ -157,12 +161,12 @@ void StoredZones(benchmark::State& st) {
       }
       tx.Commit();
     }
-    statements += conn.stats().statements;
+    counters.Stop();
     st.PauseTiming();
     site.Undo();
     st.ResumeTiming();
   }
-  PerIteration(st, "statements", statements);
+  counters.Report(st);
 }
 
 // Controllers C, credentials N: up to a million stored rows.

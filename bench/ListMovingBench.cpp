@@ -31,16 +31,22 @@ void MoveAllAcrossAndBack(benchmark::State& st) {
   controls::ListView notContains("lvwNotContains");
   Fill(notContains, st.range(0));
   notContains.SetSorted(true);
+  PeakMemory memory;
+  memory.Start();
   for (auto _ : st) {
     MoveAllItems(notContains, contains);
     MoveAllItems(contains, notContains);
   }
+  memory.Stop();
+  memory.Report(st);
   st.counters["rows"] = static_cast<double>(notContains.Count());
   State() = saved;
 }
 
 void MoveAllAcrossAndBackFloor(benchmark::State& st) {
   const long rows = st.range(0);
+  PeakMemory memory;
+  memory.Start();
   for (auto _ : st) {
     for (int twice = 0; twice < 2; ++twice) {
       controls::ListView list("list");
@@ -49,6 +55,8 @@ void MoveAllAcrossAndBackFloor(benchmark::State& st) {
       benchmark::DoNotOptimize(list.Count());
     }
   }
+  memory.Stop();
+  memory.Report(st);
 }
 
 BENCHMARK(MoveAllAcrossAndBack)->Arg(1000)->Arg(2000)->Arg(10000)->Arg(40000)->Apply(Milliseconds);

@@ -46,14 +46,14 @@ const db::Args kCaller{kGroup, "Administrator", "WS1"};
 void AreLocked(benchmark::State& st) {
   LockSite site(st.range(0));
   db::Connection& conn = site.conn();
-  std::uint64_t statements = 0;
+  OperationCounters counters(conn);
   for (auto _ : st) {
-    conn.ResetStats();
+    counters.Start();
     benchmark::DoNotOptimize(conn.Call("SL_MDG_AreMasterDoorGroupUserCredentialsLocked", kCaller));
     benchmark::DoNotOptimize(conn.Call("SL_MDG_AreMasterDoorGroupFGsLocked", kCaller));
-    statements += conn.stats().statements;
+    counters.Stop();
   }
-  PerIteration(st, "statements", statements);
+  counters.Report(st);
 }
 
 // The checks for a small group (6, one credential of its own) while
@@ -68,16 +68,22 @@ void AreLockedBesideAnotherHoldersGroup(benchmark::State& st) {
   site.env.connection->Call("SL_MDG_LockMasterDoorGroupCredentials", {kGroup, "Other", "WS9"});
   db::Connection& conn = site.conn();
   const db::Args caller{6, "Administrator", "WS1"};
+  OperationCounters counters(conn);
   for (auto _ : st) {
+    counters.Start();
     benchmark::DoNotOptimize(conn.Call("SL_MDG_AreMasterDoorGroupUserCredentialsLocked", caller));
     benchmark::DoNotOptimize(conn.Call("SL_MDG_AreMasterDoorGroupFGsLocked", caller));
+    counters.Stop();
   }
+  counters.Report(st);
 }
 
 void AreLockedFloor(benchmark::State& st) {
   LockSite site(st.range(0));
   db::Connection& conn = site.conn();
+  OperationCounters counters(conn);
   for (auto _ : st) {
+    counters.Start();
     benchmark::DoNotOptimize(
         conn.Query("SELECT CredentialID, OperatorName, WorkstationName FROM CredentialLocks"));
     benchmark::DoNotOptimize(
@@ -85,28 +91,32 @@ void AreLockedFloor(benchmark::State& st) {
                    " FROM MasterDoorGroupCredentialLocks"));
     benchmark::DoNotOptimize(conn.Query(
         "SELECT FunctionGroupID, OperatorName, WorkstationName FROM FunctionGroupLocks"));
+    counters.Stop();
   }
+  counters.Report(st);
 }
 
 void LockAndUnlock(benchmark::State& st) {
   LockSite site(st.range(0));
   db::Connection& conn = site.conn();
-  std::uint64_t statements = 0;
+  OperationCounters counters(conn);
   for (auto _ : st) {
-    conn.ResetStats();
+    counters.Start();
     conn.Call("SL_MDG_LockMasterDoorGroupCredentials", kCaller);
     conn.Call("SL_MDG_LockMasterDoorGroupFGs", kCaller);
     conn.Call("SL_MDG_UnLockMasterDoorGroupCredentials", kCaller);
     conn.Call("SL_MDG_UnLockMasterDoorGroupFGs", kCaller);
-    statements += conn.stats().statements;
+    counters.Stop();
   }
-  PerIteration(st, "statements", statements);
+  counters.Report(st);
 }
 
 void LockAndUnlockFloor(benchmark::State& st) {
   LockSite site(st.range(0));
   db::Connection& conn = site.env.owner();
+  OperationCounters counters(conn);
   for (auto _ : st) {
+    counters.Start();
     conn.Execute(
         "INSERT INTO MasterDoorGroupCredentialLocks"
         " (MasterDoorGroupID, OperatorName, WorkstationName) VALUES (?, 'Administrator', 'WS1')",
@@ -116,7 +126,9 @@ void LockAndUnlockFloor(benchmark::State& st) {
         " VALUES (20, 'Administrator', 'WS1')");
     conn.Execute("DELETE FROM MasterDoorGroupCredentialLocks");
     conn.Execute("DELETE FROM FunctionGroupLocks");
+    counters.Stop();
   }
+  counters.Report(st);
 }
 
 BENCHMARK(AreLocked)->Apply(CredentialSizes);

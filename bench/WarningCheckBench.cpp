@@ -101,17 +101,17 @@ void WarningCheck(benchmark::State& st) {
   const auto type = static_cast<WarningType>(st.range(0));
   WarningSite site(st.range(1));
   db::Connection& conn = *site.f.env.connection;
-  std::uint64_t statements = 0;
+  OperationCounters counters(conn);
   for (auto _ : st) {
     st.PauseTiming();
     site.Arrange(type);
-    conn.ResetStats();
+    counters.Start();
     st.ResumeTiming();
 
     site.f.Load();
 
     st.PauseTiming();
-    statements += conn.stats().statements;
+    counters.Stop();
     const bool found = !site.f.warning.NoConflict() || site.f.shown != 0;
     site.f.warning.Unload();
     if (found || !site.f.env.host->ErrorLocations().empty()) {
@@ -122,7 +122,7 @@ void WarningCheck(benchmark::State& st) {
     }
     st.ResumeTiming();
   }
-  PerIteration(st, "statements", statements);
+  counters.Report(st);
 }
 
 // The floors: every controller answered by one statement.
@@ -147,10 +147,14 @@ void WarningCheckFloor(benchmark::State& st) {
                 " WHERE FunctionGroupIndex <> 0 GROUP BY ControllerID";
   const db::Args args = zones ? db::Args{} : function_groups;
   long rows = 0;
+  OperationCounters counters(conn);
   for (auto _ : st) {
+    counters.Start();
     db::Recordset rs = conn.Query(sql, args);
     for (rows = 0; !rs.IsEOF(); rs.MoveNext()) ++rows;
+    counters.Stop();
   }
+  counters.Report(st);
   if (rows != controllers) st.SkipWithError("the floor did not answer for every controller");
 }
 
