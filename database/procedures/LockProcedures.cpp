@@ -45,10 +45,12 @@ namespace mdg::database {
 namespace {
 
 // The holder's own locks: ?2 operator, ?3 workstation, ?4 session (NULL for
-// none), over the lock table as l.
+// none), over the lock table as l. The cast gives a NULL session its type:
+// a server cannot tell the type of a bare NULL value and refuses the
+// statement.
 constexpr std::string_view kSameHolder =
     "l.OperatorName = ?2 AND l.WorkstationName = ?3"
-    " AND (l.SessionID IS NULL OR ?4 IS NULL OR l.SessionID = ?4)";
+    " AND (l.SessionID IS NULL OR CAST(?4 AS BIGINT) IS NULL OR l.SessionID = ?4)";
 
 // The statements of one kind of lock. The master door group is ?1; the
 // holder is ?2 (operator), ?3 (workstation) and ?4 (its session, NULL for
