@@ -288,8 +288,10 @@ TEST_P(TransactionTest, StatsCountEveryStatementAndCall) {
   conn().Execute("DELETE FROM T WHERE x < 0");
   Rows();
   conn().Execute("DELETE FROM T WHERE x > 100");
+  // A table created changes no row, right after a statement that did.
+  EXPECT_EQ(conn().Execute("CREATE TABLE U (y INTEGER)"), 0);
   EXPECT_EQ(conn().stats().rows_written, 2u + 2u + 0u + 2u);
-  EXPECT_EQ(conn().stats().statements, 5u);
+  EXPECT_EQ(conn().stats().statements, 6u);
 }
 
 // A hook hears of each Execute's changed rows, and of nothing else.

@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <mutex>
@@ -273,7 +274,7 @@ auto Connection::Run(StatementKind kind, std::string_view text, Body&& body) {
 long Connection::Execute(std::string_view sql, const Args& params) {
   const long changed = Run(StatementKind::kExecute, sql, [&] { return Step(sql, params); });
   if (changed > 0) stats_.rows_written += static_cast<std::uint64_t>(changed);
-  if (fault_hook_) fault_hook_->Executed(changed);
+  if (fault_hook_) fault_hook_->Executed(std::max(changed, 0L));
   return changed;
 }
 

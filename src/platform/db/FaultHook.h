@@ -1,5 +1,5 @@
 // Faults on demand, for tests of what an operation does when the database
-// fails under it.
+// fails under it; a hook that only watches serves the benchmarks' counts.
 //
 // A connection asks its hook before every statement it runs: Execute,
 // Query, a procedure Call (and then each statement the procedure runs on the
@@ -37,9 +37,9 @@ class FaultHook {
   virtual ~FaultHook() = default;
   // `text` is the statement's SQL (without values) or the procedure's name.
   virtual Fault Before(StatementKind kind, std::string_view text) = 0;
-  // Told after each Execute that ran, with the rows it changed: a hook
-  // that only watches can count what an operation wrote on a connection
-  // that does not outlive it.
+  // Told after each Execute that ran, with the rows it changed (0 for a
+  // statement that changes no rows): a hook that only watches can count
+  // what an operation wrote on a connection that does not outlive it.
   virtual void Executed(long /*changed*/) {}
 };
 

@@ -192,6 +192,7 @@ class SqliteDriver final : public Driver {
     }
     Row row;
     int rc;
+    const sqlite3_int64 changed_before = sqlite3_total_changes64(db_);
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
       if (!sink) continue;
       row.clear();
@@ -199,7 +200,9 @@ class SqliteDriver final : public Driver {
       for (int i = 0; i < n; ++i) row.push_back(ReadColumn(stmt, i));
       (*sink)(row);
     }
-    const int changes = sqlite3_changes(db_);
+    // A statement that changed no row (a table created, say) leaves the
+    // count of the last one that did.
+    const int changes = sqlite3_total_changes64(db_) == changed_before ? 0 : sqlite3_changes(db_);
     if (rc != SQLITE_DONE) {
       // The step's error, read before the reset can replace it.
       Fail(sink ? "The query failed" : "The statement failed", rc);
