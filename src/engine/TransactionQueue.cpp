@@ -50,7 +50,7 @@ struct StagedGroup {
 // transaction ends, the table is then emptied whole: SQLite frees its pages
 // without visiting each row (a tenth of the time at 100,000 rows).
 void DeleteStagedRows(db::Connection& conn, const std::string& workstation, Long operator_id) {
-  if (conn.WritersExcludeOthers()) {
+  if (conn.WritersExcludeOthers() && conn.InTransaction()) {
     // Two ranges on each side of the holder in the staging index, so the
     // answer costs a few index lookups however many rows are staged.
     db::Recordset others = conn.Query(
