@@ -46,8 +46,8 @@ namespace {
 
 // The holder's own locks: ?2 operator, ?3 workstation, ?4 session (NULL for
 // none), over the lock table as l. The cast gives a NULL session its type:
-// a server cannot tell the type of a bare NULL value and refuses the
-// statement.
+// a server cannot tell the type of a bare NULL value, refuses the statement
+// once, and the driver has to send it again with the NULL typed.
 constexpr std::string_view kSameHolder =
     "l.OperatorName = ?2 AND l.WorkstationName = ?3"
     " AND (l.SessionID IS NULL OR CAST(?4 AS BIGINT) IS NULL OR l.SessionID = ?4)";

@@ -34,13 +34,15 @@ std::filesystem::path StateFolder() {
 // The time stamp of a record, made once a second: a save can write many
 // thousand records in one.
 struct TimeStamp {
-  std::time_t second = -1;
+  bool made = false;
+  std::time_t second = 0;
   char text[32] = {};
   std::size_t size = 0;
 
   std::string_view Now() {
     const std::time_t now = std::time(nullptr);
-    if (now != second) {
+    if (!made || now != second) {
+      made = true;
       std::tm local{};
       localtime_r(&now, &local);
       size = std::strftime(text, sizeof text, "%m/%d/%Y %H:%M:%S", &local);
