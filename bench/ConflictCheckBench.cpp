@@ -18,6 +18,7 @@
 #include <string>
 
 #include "bench/BenchSite.h"
+#include "bench/OperationCounters.h"
 #include "platform/db/Connection.h"
 #include "testsupport/EngineFixture.h"
 #include "testsupport/SiteBuilder.h"

@@ -21,6 +21,7 @@
 #include <algorithm>
 
 #include "bench/BenchSite.h"
+#include "bench/OperationCounters.h"
 #include "platform/db/Transaction.h"
 #include "testsupport/ComponentFixture.h"
 #include "testsupport/SiteBuilder.h"

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "bench/BenchSite.h"
+#include "bench/OperationCounters.h"
 #include "platform/controls/ListView.h"
 #include "platform/db/Transaction.h"
 #include "testsupport/MainViewFixture.h"

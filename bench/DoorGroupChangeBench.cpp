@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bench/BenchSite.h"
+#include "bench/OperationCounters.h"
 #include "platform/db/Transaction.h"
 #include "testsupport/ComponentFixture.h"
 #include "testsupport/SiteBuilder.h"

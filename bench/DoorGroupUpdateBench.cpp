@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchSite.h"
+#include "bench/OperationCounters.h"
 #include "testsupport/ComponentFixture.h"
 #include "testsupport/SiteBuilder.h"
 

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "bench/BenchSite.h"
+#include "bench/OperationCounters.h"
 #include "platform/db/Transaction.h"
 #include "testsupport/FMainViewSaveFixture.h"
 #include "testsupport/SiteBuilder.h"

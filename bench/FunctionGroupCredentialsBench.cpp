@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchSite.h"
+#include "bench/OperationCounters.h"
 #include "engine/MMasterDoorGroup.h"
 #include "testsupport/EngineFixture.h"
 #include "testsupport/SiteBuilder.h"

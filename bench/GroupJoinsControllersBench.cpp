@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench/BenchSite.h"
+#include "bench/OperationCounters.h"
 #include "engine/MMasterDoorGroup.h"
 #include "platform/db/Transaction.h"
 #include "testsupport/EngineFixture.h"

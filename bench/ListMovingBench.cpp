@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bench/BenchSite.h"
+#include "bench/OperationCounters.h"
 #include "platform/controls/ListView.h"
 #include "services/ComponentState.h"
 #include "services/ListMoving.h"

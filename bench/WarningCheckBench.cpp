@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "bench/BenchSite.h"
+#include "bench/OperationCounters.h"
 #include "dialogs/FWarning.h"
 #include "platform/db/Placeholders.h"
 #include "platform/db/Transaction.h"

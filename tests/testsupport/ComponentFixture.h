@@ -8,7 +8,6 @@
 // parks them on a Ui of their own before the fixture's Ui goes away.
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,16 +71,6 @@ class ComponentFixture {
     });
     Answer<FMessageBox>("FMessageBox", shown,
                         [](FMessageBox& b) -> controls::Button& { return b.cmdYes(); });
-  }
-
-  // The statements the component's own connection ran since the last call
-  // (0 while it has none), and a new count from here.
-  std::uint64_t TakeComponentStatements() {
-    db::Connection* conn = component->GetDBConnection();
-    if (conn == nullptr) return 0;
-    const std::uint64_t n = conn->stats().statements;
-    conn->ResetStats();
-    return n;
   }
 
   // How often the form was unloaded (a loaded form is always unloaded by
