@@ -103,6 +103,7 @@ class NotLoggedIn final : public Driver {
   void SetCommandTimeout(int) override {}
   std::int64_t LastInsertRowId() const override { Refuse(); }
   void LimitGrowth(std::int64_t) override { Refuse(); }
+  bool WritersExcludeOthers() const override { return false; }
   bool HasSessionLocks() const override { return true; }
   bool TakeSessionLock(std::int64_t) override { Refuse(); }
   void ReleaseSessionLock(std::int64_t) override { Refuse(); }

@@ -177,9 +177,8 @@ class Connection {
   const std::string& path() const { return path_; }
   Backend backend() const { return driver_->backend(); }
   // Whether a write transaction keeps every other connection from writing
-  // until it ends (SQLite: one writer per file). What such a transaction
-  // reads then changes only by its own statements.
-  bool WritersExcludeOthers() const { return backend() == Backend::kSqlite; }
+  // until it ends (Driver.h).
+  bool WritersExcludeOthers() const { return driver_->WritersExcludeOthers(); }
 
   void SetProcedureCatalog(std::shared_ptr<const ProcedureCatalog> catalog) {
     catalog_ = std::move(catalog);

@@ -76,6 +76,11 @@ class Driver {
     throw DriverError{"This database has no login roles", false, false};
   }
 
+  // Whether a write transaction keeps every other connection from writing
+  // until it ends (SQLite: one writer per file). What such a transaction
+  // reads then changes only by its own statements.
+  virtual bool WritersExcludeOthers() const = 0;
+
   // Session locks: locks, named by a number, that the database server keeps
   // for a connection until the connection releases them or ends, however it
   // ends. SQLite runs in its callers' processes and has none (false).

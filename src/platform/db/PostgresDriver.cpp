@@ -226,6 +226,7 @@ class PostgresDriver final : public Driver {
     return text;
   }
 
+  bool WritersExcludeOthers() const override { return false; }
   bool HasSessionLocks() const override { return true; }
   bool TakeSessionLock(std::int64_t key) override {
     return SessionLockQuery(kTakeSessionLock, key, "Cannot take the session lock") == "t";

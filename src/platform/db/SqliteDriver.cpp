@@ -137,6 +137,7 @@ class SqliteDriver final : public Driver {
             std::string("Cannot limit the database's size: ") + sqlite3_errmsg(db_));
     }
   }
+  bool WritersExcludeOthers() const override { return true; }
   bool HasSessionLocks() const override { return false; }
   bool TakeSessionLock(std::int64_t) override { return NoSessionLocks(); }
   void ReleaseSessionLock(std::int64_t) override { NoSessionLocks(); }
