@@ -44,17 +44,21 @@ struct LockSite {
 
 const db::Args kCaller{kGroup, "Administrator", "WS1"};
 
-void AreLocked(benchmark::State& st) {
-  LockSite site(st.range(0));
-  db::Connection& conn = site.conn();
+// Times the two checks a save makes before it locks, for `caller`.
+void TimeChecks(benchmark::State& st, db::Connection& conn, const db::Args& caller) {
   OperationCounters counters(conn);
   for (auto _ : st) {
     counters.Start();
-    benchmark::DoNotOptimize(conn.Call("SL_MDG_AreMasterDoorGroupUserCredentialsLocked", kCaller));
-    benchmark::DoNotOptimize(conn.Call("SL_MDG_AreMasterDoorGroupFGsLocked", kCaller));
+    benchmark::DoNotOptimize(conn.Call("SL_MDG_AreMasterDoorGroupUserCredentialsLocked", caller));
+    benchmark::DoNotOptimize(conn.Call("SL_MDG_AreMasterDoorGroupFGsLocked", caller));
     counters.Stop();
   }
   counters.Report(st);
+}
+
+void AreLocked(benchmark::State& st) {
+  LockSite site(st.range(0));
+  TimeChecks(st, site.conn(), kCaller);
 }
 
 // The checks for a small group (6, one credential of its own) while
@@ -67,16 +71,7 @@ void AreLockedBesideAnotherHoldersGroup(benchmark::State& st) {
       .Credential(st.range(0) * 2, {.user = 1})
       .CredentialFunction(st.range(0) * 2, 1, 6);
   site.env.connection->Call("SL_MDG_LockMasterDoorGroupCredentials", {kGroup, "Other", "WS9"});
-  db::Connection& conn = site.conn();
-  const db::Args caller{6, "Administrator", "WS1"};
-  OperationCounters counters(conn);
-  for (auto _ : st) {
-    counters.Start();
-    benchmark::DoNotOptimize(conn.Call("SL_MDG_AreMasterDoorGroupUserCredentialsLocked", caller));
-    benchmark::DoNotOptimize(conn.Call("SL_MDG_AreMasterDoorGroupFGsLocked", caller));
-    counters.Stop();
-  }
-  counters.Report(st);
+  TimeChecks(st, site.conn(), {6, "Administrator", "WS1"});
 }
 
 void AreLockedFloor(benchmark::State& st) {

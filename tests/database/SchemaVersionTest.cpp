@@ -113,6 +113,19 @@ constexpr const char* kFgCredentialIndex = "IX_PanelFunctionGroupCredentials_Cre
 constexpr const char* kGroupLocks = "MasterDoorGroupCredentialLocks";
 constexpr const char* kFgCredentialColumns = "credentialid,controllerid,masterdoorgroupid";
 
+// The same tables (and of `same_sql`, the same definitions) and indexes as a
+// site made now, and no rule of a site broken.
+void ExpectLikeANewSite(db::Connection& site, const std::vector<std::string>& same_sql = {}) {
+  testing::TempSite fresh;
+  EXPECT_EQ(TableNames(site), TableNames(fresh.owner()));
+  for (const std::string& table : same_sql) {
+    EXPECT_EQ(TableSql(site, table), TableSql(fresh.owner(), table));
+  }
+  EXPECT_EQ(Indexes(site), Indexes(fresh.owner()));
+  for (const SiteFinding& f : CheckSiteInvariants(site))
+    ADD_FAILURE() << f.code << ": " << f.message;
+}
+
 // A kept site file of an earlier version, copied for each test.
 class KeptSite : public ::testing::Test {
  protected:
@@ -128,6 +141,22 @@ class KeptSite : public ::testing::Test {
     db::OpenOptions options;
     options.owner = true;
     return db::Connection::Open("sqlite:" + path(), options);
+  }
+
+  // The rows of the file as it was kept, and its tables.
+  struct Kept {
+    std::string rows;
+    std::vector<std::string> tables;
+  };
+  static Kept Keep(db::Connection& old) { return {Content(old), TableNames(old)}; }
+
+  // Opens the file as the program does, which upgrades it, and checks that
+  // it is of this version and that every row kept is still there.
+  std::unique_ptr<db::Connection> OpenUpgraded(const Kept& kept) const {
+    auto site = OpenSite("sqlite:" + path());
+    EXPECT_EQ(SiteSchemaVersion(*site), kSiteSchemaVersion);
+    EXPECT_EQ(Content(*site, kept.tables), kept.rows);
+    return site;
   }
 
  private:
@@ -152,24 +181,16 @@ class VersionTwoSite : public KeptSite {
 };
 
 TEST_F(VersionTwoSite, OpeningGivesTheFunctionGroupCredentialsTheirCoveringIndex) {
-  std::string before;
-  std::vector<std::string> tables;
+  Kept kept;
   {
     auto old = OpenAsItIs();
     ASSERT_EQ(SiteSchemaVersion(*old), 2);
     ASSERT_EQ(IndexColumns(*old, kFgCredentialIndex), "credentialid,controllerid");
-    before = Content(*old);
-    tables = TableNames(*old);
+    kept = Keep(*old);
   }
-  auto site = OpenSite("sqlite:" + path());
-  EXPECT_EQ(SiteSchemaVersion(*site), kSiteSchemaVersion);
+  auto site = OpenUpgraded(kept);
   EXPECT_EQ(IndexColumns(*site, kFgCredentialIndex), kFgCredentialColumns);
-  EXPECT_EQ(Content(*site, tables), before);
-  testing::TempSite fresh;
-  EXPECT_EQ(Indexes(*site), Indexes(fresh.owner()));
-  EXPECT_EQ(TableNames(*site), TableNames(fresh.owner()));
-  for (const SiteFinding& f : CheckSiteInvariants(*site))
-    ADD_FAILURE() << f.code << ": " << f.message;
+  ExpectLikeANewSite(*site);
 }
 
 // The version 2 site as the program of version 3 upgraded it (a row in
@@ -180,54 +201,38 @@ class VersionThreeSite : public KeptSite {
 };
 
 TEST_F(VersionThreeSite, OpeningGivesTheGroupCredentialLocksAndKeepsEveryRow) {
-  std::string before;
-  std::vector<std::string> tables;
+  Kept kept;
   {
     auto old = OpenAsItIs();
     ASSERT_EQ(SiteSchemaVersion(*old), 3);
     ASSERT_FALSE(HasTable(*old, kGroupLocks));
-    before = Content(*old);
-    tables = TableNames(*old);
+    kept = Keep(*old);
   }
-  auto site = OpenSite("sqlite:" + path());
-  EXPECT_EQ(SiteSchemaVersion(*site), kSiteSchemaVersion);
-  EXPECT_EQ(Content(*site, tables), before);
-  testing::TempSite fresh;
-  EXPECT_EQ(TableNames(*site), TableNames(fresh.owner()));
-  EXPECT_EQ(TableSql(*site, kGroupLocks), TableSql(fresh.owner(), kGroupLocks));
-  EXPECT_EQ(Indexes(*site), Indexes(fresh.owner()));
+  auto site = OpenUpgraded(kept);
   EXPECT_TRUE(site->Query("PRAGMA foreign_key_check").IsEOF());
-  for (const SiteFinding& f : CheckSiteInvariants(*site))
-    ADD_FAILURE() << f.code << ": " << f.message;
+  ExpectLikeANewSite(*site, {kGroupLocks});
 }
 
 TEST_F(VersionOneSite, OpeningUpgradesItAndKeepsEveryRow) {
-  std::string before;
-  std::vector<std::string> tables;
+  Kept kept;
   {
     auto old = OpenAsItIs();
     ASSERT_EQ(SiteSchemaVersion(*old), 1);
     EXPECT_EQ(Text(*old, "PRAGMA journal_mode"), "delete");
-    before = Content(*old);
-    tables = TableNames(*old);
+    kept = Keep(*old);
   }
-  auto site = OpenSite("sqlite:" + path());
-  EXPECT_EQ(SiteSchemaVersion(*site), kSiteSchemaVersion);
-  // Rebuilding a parent table must not cascade to its children.
-  EXPECT_EQ(Content(*site, tables), before);
+  // Every row kept: rebuilding a parent table must not cascade to its
+  // children.
+  auto site = OpenUpgraded(kept);
   EXPECT_EQ(Text(*site, "PRAGMA integrity_check"), "ok");
   EXPECT_TRUE(site->Query("PRAGMA foreign_key_check").IsEOF());
   EXPECT_EQ(testing::CountRows(*site, "SELECT foreign_keys AS n FROM pragma_foreign_keys"), 1);
   EXPECT_EQ(Text(*site, "PRAGMA journal_mode"), "wal");
-  for (const SiteFinding& f : CheckSiteInvariants(*site))
-    ADD_FAILURE() << f.code << ": " << f.message;
   EXPECT_EQ(testing::CountRows(
                 *site, "SELECT COUNT(*) AS n FROM sqlite_master WHERE sql LIKE '%COLLATE NOCASE%'"),
             0);
   // The same tables, indexes and view as a site made now.
-  testing::TempSite fresh;
-  EXPECT_EQ(Indexes(*site), Indexes(fresh.owner()));
-  EXPECT_EQ(TableNames(*site), TableNames(fresh.owner()));
+  ExpectLikeANewSite(*site);
   EXPECT_EQ(IndexColumns(*site, kFgCredentialIndex), kFgCredentialColumns);
   EXPECT_EQ(testing::CountRows(*site, "SELECT COUNT(*) AS n FROM view_hostuserfunctions"), 1);
   EXPECT_TRUE(HasColumn(*site, "CredentialLocks", "SessionID"));
